@@ -1,0 +1,104 @@
+// The console services: an 80 x 25 colour text screen, keys, tones, the clock,
+// random numbers and text functions. Every screen of the program is built
+// from these operations, and none of them knows which terminal is underneath.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <source_location>
+
+#include "audio_sink.hpp"
+#include "cp437.hpp"
+#include "keys.hpp"
+#include "screen_cells.hpp"
+#include "terminal.hpp"
+#include "time_source.hpp"
+
+namespace console {
+
+using Where = std::source_location;
+
+// ---- Devices -------------------------------------------------------------
+// The terminal, clock and audio sink the console runs on. Installed once,
+// before OpenConsole; they must outlive the console.
+struct Devices {
+  Terminal& terminal;
+  TimeSource& time;
+  AudioSink& audio;
+};
+void InstallDevices(const Devices& devices);
+
+// ---- Errors --------------------------------------------------------------
+// Every argument check of the console fails with this number.
+inline constexpr int kArgumentError = 5;
+
+// Called when an operation fails; `place` is the source line of the call.
+// The failed operation then returns without effect.
+using ErrorHandler = std::function<void(int number, int place)>;
+void SetErrorHandler(ErrorHandler handler);
+void RaiseError(int number, Where where = Where::current());
+
+// ---- Between steps -------------------------------------------------------
+// The one callback of the program: run at the start of every ReadKey.
+class StepHook {
+ public:
+  virtual ~StepHook() = default;
+  virtual void OnStep() = 0;
+  // The tick at which OnStep has something to do, so that waits wake for it.
+  virtual std::optional<std::int64_t> WakeTick() const = 0;
+};
+void SetStepHook(StepHook* hook);
+
+// ---- Set-up --------------------------------------------------------------
+void OpenConsole();
+void CloseConsole();
+bool IsMonochrome();
+
+// ---- Output --------------------------------------------------------------
+void ClearScreen();
+void SetColor(int foreground, int background, Where where = Where::current());
+void MoveCursor(int row, int col, Where where = Where::current());
+void MoveCursor(int row, int col, bool visible, Where where = Where::current());
+void PrintText(const Text& text);
+void NewLine();
+void PrintNumber(std::int64_t value);
+void PrintFormatted(const Text& format, std::int64_t value);
+
+// ---- Screen copy and read-back --------------------------------------------
+void ReadScreenCells(ScreenCells& buffer);
+void WriteScreenCells(const ScreenCells& buffer);
+int ScreenChar(int row, int col, Where where = Where::current());
+int ScreenAttr(int row, int col, Where where = Where::current());
+int CursorRow();
+int CursorCol();
+
+// ---- Keys, sound and time -------------------------------------------------
+Text ReadKey();
+void Tone(int frequency_hz, double duration_ticks, Where where = Where::current());
+void Pause(double seconds, Where where = Where::current());
+double Seconds();
+Text ClockText();
+std::int64_t TickCount();
+
+// ---- Random numbers ------------------------------------------------------
+double Random();
+void Reseed(double seed);
+
+// ---- Text functions ------------------------------------------------------
+int TextLength(const Text& t);
+Text Blanks(int n, Where where = Where::current());
+Text RepeatChar(int n, int code, Where where = Where::current());
+Text CharOf(int code, Where where = Where::current());
+Text UpperCase(const Text& t);
+Text LeftPart(const Text& t, int n, Where where = Where::current());
+Text RightPart(const Text& t, int n, Where where = Where::current());
+Text MidPart(const Text& t, int p, int n, Where where = Where::current());
+int FindText(const Text& t, const Text& s);
+int ValueOf(const Text& t);
+
+// The free numeric format of PrintNumber and the field format of PrintFormatted.
+Text NumberText(std::int64_t value);
+Text FormattedText(const Text& format, std::int64_t value);
+
+}  // namespace console
