@@ -17,6 +17,9 @@ char32_t Cp437Glyph(std::uint8_t code);
 // The code page 437 code that shows `glyph`, if there is one.
 std::optional<std::uint8_t> Cp437Code(char32_t glyph);
 
+// Appends the UTF-8 form of `glyph`.
+void AppendUtf8(std::string& out, char32_t glyph);
+
 // Converts UTF-8 source text to code page 437. Every character must have a code.
 Text Cp437FromUtf8(std::string_view utf8);
 

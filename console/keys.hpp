@@ -16,7 +16,9 @@ inline const Text kEsc = "\x1b";
 inline const Text kBackspace = "\x08";
 inline const Text kTab = "\x09";
 inline const Text kSpace = " ";
-inline Text Extended(char scan_code) { return Text{'\0', scan_code}; }
+inline Text Extended(char scan_code) {
+  return Text{'\0', scan_code};
+}
 inline const Text kUp = Extended('H');
 inline const Text kDown = Extended('P');
 inline const Text kLeft = Extended('K');
@@ -28,7 +30,9 @@ inline const Text kPgDn = Extended('Q');
 inline const Text kIns = Extended('R');
 inline const Text kDel = Extended('S');
 // F1..F10 are scan codes 59..68.
-inline Text F(int n) { return Extended(static_cast<char>(58 + n)); }
+inline Text F(int n) {
+  return Extended(static_cast<char>(58 + n));
+}
 }  // namespace key
 
 // Keys typed and not yet read, oldest first. Bounded, so a flood of input

@@ -20,6 +20,8 @@ struct Cell {
 // Row 1 columns 1..80, then row 2, and so on.
 using ScreenCells = std::array<Cell, kCellCount>;
 
-constexpr int CellIndex(int row, int col) { return (row - 1) * kCols + (col - 1); }
+constexpr int CellIndex(int row, int col) {
+  return (row - 1) * kCols + (col - 1);
+}
 
 }  // namespace console

@@ -99,12 +99,12 @@ class VirtualTerminal final : public Terminal {
 
  private:
   struct Step {
-    std::optional<Nanos> at;                         // a time, fixed or
-    std::optional<Nanos> after;                      //   relative to the previous step
-    std::function<bool(const ScreenCells&)> shown;   // or a screen condition
-    std::function<void()> action;
-    Text keys;
-    std::string describe;
+    std::optional<Nanos> at{};                        // a time, fixed or
+    std::optional<Nanos> after{};                     //   relative to the previous step
+    std::function<bool(const ScreenCells&)> shown{};  // or a screen condition
+    std::function<void()> action{};
+    Text keys{};
+    std::string describe{};
   };
   VirtualTerminal& Add(Step step);
   bool Ready(const Step& step) const;

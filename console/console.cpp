@@ -1,0 +1,304 @@
+// The console state and the operations on it. Waits sleep in the terminal
+// until a key arrives or something the program watches can change.
+#include "console.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+#include "screen.hpp"
+
+namespace console {
+namespace {
+
+constexpr std::size_t kMaxQueuedTones = 32;
+constexpr double kMaxToneTicks = 67108864;
+constexpr int kMinToneHz = 37;
+constexpr double kMaxPauseSeconds = 86400;
+constexpr Nanos kOneSecond = std::chrono::seconds(1);
+constexpr Nanos kOneDay = std::chrono::hours(24);
+
+// What the program has looked at since the last sleep: it decides when the
+// next sleep must end.
+struct Watches {
+  bool clock_text = false;
+  bool ticks = false;
+};
+
+struct PresentedState {
+  std::uint64_t generation = ~std::uint64_t{0};
+  int row = 0;
+  int col = 0;
+  bool visible = false;
+  friend bool operator==(const PresentedState&, const PresentedState&) = default;
+};
+
+struct QueuedTone {
+  std::int64_t end_units;
+};
+
+struct Console {
+  Terminal* terminal = nullptr;
+  TimeSource* time = nullptr;
+  AudioSink* audio = nullptr;
+  Screen screen;
+  KeyBuffer keys;
+  ErrorHandler on_error;
+  StepHook* hook = nullptr;
+  Watches watches;
+  bool last_read_empty = false;
+  PresentedState presented;
+  std::deque<QueuedTone> tones;
+};
+
+Console& The() {
+  static Console console;
+  return console;
+}
+
+Terminal& Term() {
+  return *The().terminal;
+}
+AudioSink& Audio() {
+  return *The().audio;
+}
+Nanos Now() {
+  return The().time->Now();
+}
+
+bool Check(bool ok, Where where) {
+  if (!ok) RaiseError(kArgumentError, where);
+  return ok;
+}
+
+bool ValidPosition(int row, int col) {
+  return row >= 1 && row <= kRows && col >= 1 && col <= kCols;
+}
+
+void PresentIfChanged() {
+  Console& c = The();
+  const Screen& s = c.screen;
+  const PresentedState now{s.Generation(), s.Row(), s.Col(), s.CursorVisible()};
+  if (now == c.presented) return;
+  c.presented = now;
+  Term().Present(Frame{s.Cells(), s.Row(), s.Col(), s.CursorVisible()});
+}
+
+std::optional<Nanos> Earliest(std::optional<Nanos> a, std::optional<Nanos> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
+// The next moment at which something the program watches can change.
+std::optional<Nanos> NextWake() {
+  const Console& c = The();
+  const Nanos now = Now();
+  std::optional<Nanos> wake;
+  if (c.watches.clock_text) wake = (now / kOneSecond + 1) * kOneSecond;
+  if (c.watches.ticks) wake = Earliest(wake, TickStart(TicksAt(now) + 1));
+  if (c.hook) {
+    if (const auto tick = c.hook->WakeTick())
+      wake = Earliest(wake, std::max(now, TickStart(*tick)));
+  }
+  return wake;
+}
+
+// Sleeps until console time reaches `until`; keys typed meanwhile stay.
+void SleepUntil(Nanos until) {
+  PresentIfChanged();
+  while (Now() < until) Term().WaitKeys(The().keys, until);
+}
+
+void DropFinishedTones() {
+  auto& tones = The().tones;
+  const std::int64_t now = ToneUnitsAt(Now());
+  while (!tones.empty() && tones.front().end_units <= now) tones.pop_front();
+}
+
+}  // namespace
+
+void InstallDevices(const Devices& devices) {
+  Console& c = The();
+  c.terminal = &devices.terminal;
+  c.time = &devices.time;
+  c.audio = &devices.audio;
+}
+
+void SetErrorHandler(ErrorHandler handler) {
+  The().on_error = std::move(handler);
+}
+
+void RaiseError(int number, Where where) {
+  if (The().on_error) The().on_error(number, static_cast<int>(where.line()));
+}
+
+void SetStepHook(StepHook* hook) {
+  The().hook = hook;
+}
+
+// ---- Set-up ----------------------------------------------------------------
+
+void OpenConsole() {
+  Console& c = The();
+  c.screen = Screen();
+  c.keys.Clear();
+  c.watches = {};
+  c.last_read_empty = false;
+  c.presented = {};
+  c.tones.clear();
+  Term().Open();
+}
+
+void CloseConsole() {
+  Console& c = The();
+  if (!c.tones.empty()) SleepUntil(ToneUnitStart(c.tones.back().end_units));
+  c.tones.clear();
+  Audio().Close();
+  c.screen.SetCursorVisible(true);
+  PresentIfChanged();
+  Term().Close();
+}
+
+bool IsMonochrome() {
+  return Term().IsMonochrome();
+}
+
+// ---- Output ----------------------------------------------------------------
+
+void ClearScreen() {
+  The().screen.Clear();
+}
+
+void SetColor(int foreground, int background, Where where) {
+  if (!Check(foreground >= 0 && foreground <= 31 && background >= 0 && background <= 15, where)) {
+    return;
+  }
+  const int blink = foreground >= 16 ? 0x80 : 0;
+  The().screen.SetAttribute(
+      static_cast<std::uint8_t>(foreground % 16 + 16 * (background % 8) + blink));
+}
+
+void MoveCursor(int row, int col, Where where) {
+  if (Check(ValidPosition(row, col), where)) The().screen.MoveTo(row, col);
+}
+
+void MoveCursor(int row, int col, bool visible, Where where) {
+  if (!Check(ValidPosition(row, col), where)) return;
+  The().screen.MoveTo(row, col);
+  The().screen.SetCursorVisible(visible);
+}
+
+void PrintText(const Text& text) {
+  The().screen.Write(text);
+}
+void NewLine() {
+  The().screen.NewLine();
+}
+void PrintNumber(std::int64_t value) {
+  PrintText(NumberText(value));
+}
+void PrintFormatted(const Text& format, std::int64_t value) {
+  PrintText(FormattedText(format, value));
+}
+
+// ---- Screen copy and read-back ------------------------------------------------
+
+void ReadScreenCells(ScreenCells& buffer) {
+  buffer = The().screen.Cells();
+}
+void WriteScreenCells(const ScreenCells& buffer) {
+  The().screen.Load(buffer);
+}
+
+int ScreenChar(int row, int col, Where where) {
+  return Check(ValidPosition(row, col), where) ? The().screen.At(row, col).code : 0;
+}
+
+int ScreenAttr(int row, int col, Where where) {
+  return Check(ValidPosition(row, col), where) ? The().screen.At(row, col).attr : 0;
+}
+
+int CursorRow() {
+  return The().screen.Row();
+}
+int CursorCol() {
+  return The().screen.Col();
+}
+
+// ---- Keys, sound and time ------------------------------------------------------
+
+Text ReadKey() {
+  Console& c = The();
+  if (c.hook) {
+    // What the hook looks at is its own business: it says when to wake it.
+    const Watches program_watches = c.watches;
+    c.hook->OnStep();
+    c.watches = program_watches;
+  }
+  Term().PollKeys(c.keys);
+  if (!c.keys.Empty()) {
+    c.last_read_empty = false;
+    return c.keys.Pop();
+  }
+  PresentIfChanged();
+  if (c.last_read_empty) {
+    // A second look in a row found nothing: the program is waiting.
+    Term().WaitKeys(c.keys, NextWake());
+    c.watches = {};
+  }
+  c.last_read_empty = true;
+  return {};
+}
+
+void Tone(int frequency_hz, double duration_ticks, Where where) {
+  if (!Check(frequency_hz >= kMinToneHz && duration_ticks >= 0 && duration_ticks <= kMaxToneTicks,
+             where)) {
+    return;
+  }
+  Console& c = The();
+  if (duration_ticks == 0) {
+    c.tones.clear();
+    Audio().Stop();
+    return;
+  }
+  const auto length = std::max<std::int64_t>(1, std::llround(duration_ticks * kToneUnitsPerTick));
+  DropFinishedTones();
+  if (c.tones.size() >= kMaxQueuedTones) {
+    SleepUntil(ToneUnitStart(c.tones.front().end_units));
+    DropFinishedTones();
+  }
+  const std::int64_t start = c.tones.empty() ? ToneUnitsAt(Now()) : c.tones.back().end_units;
+  c.tones.push_back(QueuedTone{start + length});
+  Audio().Play(ScheduledTone{frequency_hz, start, length});
+}
+
+void Pause(double seconds, Where where) {
+  if (!Check(seconds >= 0 && seconds <= kMaxPauseSeconds, where)) return;
+  const auto ticks = std::llround(seconds * kTicksPerSecondNum / kTicksPerSecondDen);
+  // Counts tick changes, so the first tick may be a partial one.
+  SleepUntil(TickStart(TicksAt(Now()) + ticks));
+}
+
+double Seconds() {
+  The().watches.ticks = true;
+  const Nanos tick_start = TickStart(TicksAt(Now()));
+  return std::chrono::duration<double>(tick_start % kOneDay).count();
+}
+
+Text ClockText() {
+  The().watches.clock_text = true;
+  const auto seconds = (Now() % kOneDay) / kOneSecond;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600 % 24),
+                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+  return text;
+}
+
+std::int64_t TickCount() {
+  The().watches.ticks = true;
+  return TicksAt(Now());
+}
+
+}  // namespace console

@@ -1,0 +1,49 @@
+// Random and Reseed: xoshiro256** seeded through splitmix64.
+#include <bit>
+#include <cstdint>
+
+#include "console.hpp"
+
+namespace console {
+namespace {
+
+struct Generator {
+  std::uint64_t s[4] = {0x9e3779b97f4a7c15, 0xbf58476d1ce4e5b9, 0x94d049bb133111eb, 1};
+
+  void Seed(std::uint64_t seed) {
+    for (auto& word : s) {
+      seed += 0x9e3779b97f4a7c15;
+      std::uint64_t z = seed;
+      z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+      z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+      word = z ^ (z >> 31);
+    }
+  }
+
+  std::uint64_t Next() {
+    const std::uint64_t result = std::rotl(s[1] * 5, 7) * 9;
+    const std::uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = std::rotl(s[3], 45);
+    return result;
+  }
+};
+
+Generator generator;
+
+}  // namespace
+
+// 53 random bits: uniform in [0, 1), never 1.
+double Random() {
+  return static_cast<double>(generator.Next() >> 11) * 0x1.0p-53;
+}
+
+void Reseed(double seed) {
+  generator.Seed(std::bit_cast<std::uint64_t>(seed));
+}
+
+}  // namespace console
