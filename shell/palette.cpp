@@ -17,6 +17,11 @@ void UsePalette(int k) {
   console::SetColor(ForeColor[k], BackColor[k]);
 }
 
+void DiscardWaitingKeys() {
+  while (!console::ReadKey().empty()) {
+  }
+}
+
 void Beep() {
   console::Tone(200, 2);
 }
