@@ -1,0 +1,20 @@
+#include "audio_device.hpp"
+
+#ifdef LETTERVLOED_HAVE_SDL2
+#include "sdl_audio_sink.hpp"
+#endif
+
+namespace console {
+
+std::unique_ptr<AudioSink> OpenAudioSink(bool silent) {
+#ifdef LETTERVLOED_HAVE_SDL2
+  if (!silent) {
+    if (auto sink = SdlAudioSink::Open()) return sink;
+  }
+#else
+  static_cast<void>(silent);
+#endif
+  return std::make_unique<SilentSink>();
+}
+
+}  // namespace console
