@@ -1,0 +1,288 @@
+#include "key_decoder.hpp"
+
+#include <algorithm>
+
+namespace console {
+namespace {
+
+constexpr unsigned char kEscByte = 0x1b;
+
+// Parameter and intermediate bytes of a sequence, and the bytes that end one.
+bool IsParameter(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x3f;
+}
+bool IsFinal(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7e;
+}
+
+// Keys named by the final byte of CSI (Esc [ ... final) and SS3 (Esc O ... final).
+// Parameters before the final carry a modifier (Esc [ 1 ; 5 A is Ctrl-Up): a
+// modified key gives the plain key, as the game has no use for Ctrl or Shift.
+//   final     key                      sent by
+//   A B C D   Up Down Right Left       every ANSI terminal, in both cursor modes
+//   H F       Home End                 xterm and its kind
+//   P Q R S   F1..F4                   SS3: VT100 PF keys, xterm; CSI 1;m P: modified F1..F4
+//   M         Enter                    SS3 only: the keypad Enter in application mode
+//   Z         Shift-Tab (scan code 15) CSI only: xterm, rxvt, tmux
+std::optional<Text> KeyOfFinal(char final, bool ss3) {
+  switch (final) {
+    case 'A':
+      return key::kUp;
+    case 'B':
+      return key::kDown;
+    case 'C':
+      return key::kRight;
+    case 'D':
+      return key::kLeft;
+    case 'H':
+      return key::kHome;
+    case 'F':
+      return key::kEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return key::F(final - 'P' + 1);
+    case 'M':
+      if (ss3) return key::kEnter;
+      break;
+    case 'Z':
+      if (!ss3) return key::Extended('\x0f');
+      break;
+  }
+  return std::nullopt;
+}
+
+// Keys named by the number n of Esc [ n ~ (VT220 editing keys, function keys
+// of xterm, rxvt, screen, tmux and the Linux console).
+struct TildeKey {
+  int number;
+  unsigned char scan_code;
+};
+constexpr TildeKey kTildeKeys[] = {
+    {1, 'G'},  {7, 'G'},                                 // Home (7: rxvt)
+    {4, 'O'},  {8, 'O'},                                 // End (8: rxvt)
+    {2, 'R'},  {3, 'S'},                                 // Ins, Del
+    {5, 'I'},  {6, 'Q'},                                 // PgUp, PgDn
+    {11, 59},  {12, 60},  {13, 61}, {14, 62}, {15, 63},  // F1..F5
+    {17, 64},  {18, 65},  {19, 66}, {20, 67}, {21, 68},  // F6..F10
+    {23, 133}, {24, 134},                                // F11, F12
+};
+
+bool IsNumberList(std::string_view params) {
+  return std::all_of(params.begin(), params.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+// The key a complete sequence (Esc, introducer, parameters, final) stands
+// for; none for a sequence no key sends, which is then dropped whole.
+std::optional<Text> KeyOfSequence(std::string_view seq) {
+  const bool ss3 = seq[1] == 'O';
+  const char final = seq.back();
+  const std::string_view params = seq.substr(2, seq.size() - 3);
+  // The Linux console's F1..F5: Esc [ [ A .. Esc [ [ E.
+  if (params == "[") {
+    if (final >= 'A' && final <= 'E') return key::F(final - 'A' + 1);
+    return std::nullopt;
+  }
+  if (!IsNumberList(params)) return std::nullopt;  // private and intermediate bytes
+  const std::string_view first = params.substr(0, params.find(';'));
+  if (first.size() > 3) return std::nullopt;
+  int number = 0;
+  for (char c : first) number = number * 10 + (c - '0');
+  if (final == '~') {
+    if (ss3) return std::nullopt;
+    for (const TildeKey& k : kTildeKeys) {
+      if (k.number == number) return key::Extended(static_cast<char>(k.scan_code));
+    }
+    return std::nullopt;
+  }
+  // Esc O 5 P (old xterm) carries only a modifier; CSI names its key by 1 or nothing.
+  if (!ss3 && number > 1) return std::nullopt;
+  return KeyOfFinal(final, ss3);
+}
+
+// How far the held bytes (Esc first, at least two) have come.
+enum class Progress {
+  kIncomplete,  // wait for more
+  kComplete,    // the last byte ended a sequence
+  kBroken,      // the last byte cannot belong: the bytes before it are given up
+};
+
+Progress ProgressOf(std::string_view held) {
+  const char introducer = held[1];
+  const auto last = static_cast<unsigned char>(held.back());
+  if (held.size() == 2) {
+    return introducer == '[' || introducer == 'O' ? Progress::kIncomplete : Progress::kBroken;
+  }
+  // Held only because it began one of the terminal's own sequences.
+  if (introducer != '[' && introducer != 'O') return Progress::kBroken;
+  if (introducer == '[' && held[2] == '[') {
+    if (held.size() == 3) return Progress::kIncomplete;
+    return held.size() == 4 && IsFinal(last) ? Progress::kComplete : Progress::kBroken;
+  }
+  if (IsParameter(last)) return Progress::kIncomplete;
+  return IsFinal(last) ? Progress::kComplete : Progress::kBroken;
+}
+
+int Utf8Length(unsigned char lead) {
+  return lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+}
+
+// The code page 437 code of a complete UTF-8 character, when it is one of
+// the codes above ASCII; overlong forms and surrogates give none.
+std::optional<unsigned char> Cp437OfUtf8(std::string_view bytes) {
+  const int length = static_cast<int>(bytes.size());
+  char32_t glyph = static_cast<unsigned char>(bytes[0]) & (0x7f >> length);
+  for (int i = 1; i < length; ++i)
+    glyph = glyph << 6 | (static_cast<unsigned char>(bytes[i]) & 0x3f);
+  const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (glyph < lowest[length] || glyph > 0x10ffff || (glyph >= 0xd800 && glyph <= 0xdfff)) {
+    return std::nullopt;
+  }
+  const auto code = Cp437Code(glyph);
+  if (!code || *code < 0x80) return std::nullopt;
+  return *code;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(bool utf8, Nanos esc_delay, const std::vector<KeySequence>& terminal_keys)
+    : utf8_(utf8), esc_delay_(esc_delay) {
+  // A terminal whose key is a lone control byte (^H for Left, ^J for Down)
+  // would take Backspace and Enter away: only Esc sequences are used, and
+  // not a bare introducer, which would take every other sequence away.
+  for (const KeySequence& k : terminal_keys) {
+    if (k.bytes.size() >= 2 && k.bytes.size() <= kMaxHeld &&
+        static_cast<unsigned char>(k.bytes[0]) == kEscByte && k.bytes != "\x1b[" &&
+        k.bytes != "\x1bO" && !k.key.empty()) {
+      terminal_keys_.push_back(k);
+    }
+  }
+}
+
+void KeyDecoder::Push(std::string_view bytes, Nanos now, KeyBuffer& keys) {
+  for (char byte : bytes) Feed(static_cast<unsigned char>(byte), keys);
+  last_byte_at_ = now;
+}
+
+std::optional<Nanos> KeyDecoder::HeldUntil() const {
+  if (held_.empty() && !skipping_) return std::nullopt;
+  return last_byte_at_ + esc_delay_;
+}
+
+void KeyDecoder::WaitOver(Nanos now, KeyBuffer& keys) {
+  const auto until = HeldUntil();
+  if (!until || now < *until) return;
+  skipping_ = false;
+  if (!held_.empty() && static_cast<unsigned char>(held_[0]) == kEscByte) {
+    Resolve(keys);
+  } else {
+    held_.clear();  // a UTF-8 character that never ended
+  }
+}
+
+void KeyDecoder::Feed(unsigned char byte, KeyBuffer& keys) {
+  if (skipping_) {
+    Skip(byte, keys);
+  } else if (held_.empty()) {
+    Start(byte, keys);
+  } else if (static_cast<unsigned char>(held_[0]) == kEscByte) {
+    ContinueEscape(byte, keys);
+  } else {
+    ContinueUtf8(byte, keys);
+  }
+}
+
+// A byte with nothing held: control keys, printable ASCII, or the start of
+// a sequence or of a UTF-8 character.
+void KeyDecoder::Start(unsigned char byte, KeyBuffer& keys) {
+  switch (byte) {
+    case kEscByte:
+      held_.assign(1, static_cast<char>(byte));
+      return;
+    case '\r':
+    case '\n':
+      keys.Push(key::kEnter);
+      return;
+    case 0x08:
+    case 0x7f:
+      keys.Push(key::kBackspace);
+      return;
+    case 0x00:
+      return;  // Ctrl-Space: a lone 0 would read as the start of an extended key
+  }
+  if (byte >= 0x80) {
+    if (utf8_ && byte >= 0xc2 && byte <= 0xf4) held_.assign(1, static_cast<char>(byte));
+    return;
+  }
+  // Printable ASCII, Tab and the other Ctrl keys are their own code.
+  keys.Push(Text(1, static_cast<char>(byte)));
+}
+
+void KeyDecoder::ContinueEscape(unsigned char byte, KeyBuffer& keys) {
+  held_.push_back(static_cast<char>(byte));
+  for (const KeySequence& k : terminal_keys_) {
+    if (k.bytes == held_) {
+      keys.Push(k.key);
+      held_.clear();
+      return;
+    }
+  }
+  if (IsTerminalKeyPrefix(held_)) return;
+  switch (ProgressOf(held_)) {
+    case Progress::kIncomplete:
+      if (held_.size() >= kMaxHeld) {
+        held_.clear();
+        skipping_ = true;
+      }
+      return;
+    case Progress::kComplete:
+      if (const auto key = KeyOfSequence(held_)) keys.Push(*key);
+      held_.clear();
+      return;
+    case Progress::kBroken:
+      held_.pop_back();
+      Resolve(keys);
+      Start(byte, keys);
+      return;
+  }
+}
+
+void KeyDecoder::ContinueUtf8(unsigned char byte, KeyBuffer& keys) {
+  if ((byte & 0xc0) != 0x80) {
+    held_.clear();  // a broken character is dropped
+    Start(byte, keys);
+    return;
+  }
+  held_.push_back(static_cast<char>(byte));
+  if (static_cast<int>(held_.size()) < Utf8Length(static_cast<unsigned char>(held_[0]))) return;
+  if (const auto code = Cp437OfUtf8(held_)) keys.Push(Text(1, static_cast<char>(*code)));
+  held_.clear();
+}
+
+// Inside a sequence too long to hold: drop bytes until it ends.
+void KeyDecoder::Skip(unsigned char byte, KeyBuffer& keys) {
+  if (IsParameter(byte)) return;
+  skipping_ = false;
+  if (!IsFinal(byte)) Start(byte, keys);
+}
+
+// Gives up on the held Esc bytes. Esc alone is the Esc key; Esc and one more
+// byte is Esc followed by that key (Esc typed just before it, or Alt with
+// it); anything longer was the start of a sequence and is dropped.
+void KeyDecoder::Resolve(KeyBuffer& keys) {
+  const std::string held = std::move(held_);
+  held_.clear();
+  if (held.size() > 2) return;
+  keys.Push(key::kEsc);
+  if (held.size() == 2) Start(static_cast<unsigned char>(held[1]), keys);
+}
+
+bool KeyDecoder::IsTerminalKeyPrefix(std::string_view bytes) const {
+  return std::any_of(terminal_keys_.begin(), terminal_keys_.end(), [&](const KeySequence& k) {
+    return k.bytes.size() > bytes.size() && std::string_view(k.bytes).starts_with(bytes);
+  });
+}
+
+}  // namespace console
