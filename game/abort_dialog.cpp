@@ -1,0 +1,86 @@
+#include "abort_dialog.hpp"
+
+#include "console.hpp"
+#include "key_looks.hpp"
+#include "palette.hpp"
+#include "title_screen.hpp"
+
+namespace game {
+namespace {
+
+using namespace console;
+using namespace console::literals;
+
+constexpr int kBoxTop = 11;
+constexpr int kBoxCol = 27;
+
+bool IsAnswer(const Text& key) {
+  const Text upper = UpperCase(key);
+  return upper == "J" || upper == "N";
+}
+
+}  // namespace
+
+void AbandonGame() {
+  throw GameAbandoned{};
+}
+
+void SaveScreen(int& row, int& col, int& background, int& foreground) {
+  row = CursorRow();
+  col = CursorCol();
+  // The current colours are found by writing a blank in them.
+  MoveCursor(25, 79);
+  PrintText(" ");
+  const int attribute = ScreenAttr(25, 79);
+  foreground = attribute % 16;
+  background = (attribute - foreground) / 16;
+  SetColor(7, 0);
+  MoveCursor(25, 79);
+  PrintText(" ");
+  ReadScreenCells(ScreenBuffer);
+}
+
+void RestoreScreen(int row, int col, int background, int foreground) {
+  WriteScreenCells(ScreenBuffer);
+  MoveCursor(row, col);
+  SetColor(foreground, background);
+}
+
+void ConfirmAbort() {
+  static const Text kBox[] = {
+      "╔════════════════════════╗"_cp, "║                        ║"_cp,
+      "║  Spel afbreken? (J/N)  ║"_cp, "║                        ║"_cp,
+      "╚════════════════════════╝"_cp,
+  };
+  int row, col, background, foreground;
+  SaveScreen(row, col, background, foreground);
+  shell::UsePalette(5);
+  for (int i = 0; i < 5; ++i) {
+    MoveCursor(kBoxTop + i, kBoxCol, false);
+    PrintText(kBox[i]);
+    NewLine();
+  }
+  DiscardPendingKeys();
+  // Every wrong key beeps, the first one too.
+  Text key;
+  while (!IsAnswer(key)) {
+    key = ReadKey();
+    if (!key.empty() && !IsAnswer(key)) {
+      shell::Beep();
+      key.clear();
+    }
+  }
+  if (UpperCase(key) == "J") {
+    shell::DrawTitleScreen();
+    AbandonGame();
+  }
+  RestoreScreen(row, col, background, foreground);
+}
+
+void LookForEsc(void (*before_dialog)()) {
+  if (LookAtKeys() != key::kEsc) return;
+  if (before_dialog) before_dialog();
+  ConfirmAbort();
+}
+
+}  // namespace game

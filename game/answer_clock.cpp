@@ -1,0 +1,56 @@
+#include "answer_clock.hpp"
+
+#include "console.hpp"
+#include "game_state.hpp"
+#include "key_looks.hpp"
+#include "tone_figures.hpp"
+
+namespace game {
+namespace {
+
+struct AnswerClockState {
+  bool armed = false;
+  // Read at the first step after the start, so that starting the clock does
+  // not count as the program watching the ticks.
+  std::optional<std::int64_t> expiry_tick;
+};
+AnswerClockState answer_clock;
+
+}  // namespace
+
+void StartAnswerClock() {
+  InstallStepHook();
+  answer_clock = {.armed = true, .expiry_tick = std::nullopt};
+}
+
+void StopAnswerClock() {
+  answer_clock = {};
+}
+
+bool AnswerClockArmed() {
+  return answer_clock.armed;
+}
+
+void SignalTimeUp() {
+  Game.TimeUp = 1;
+  for (int i = 0; i < 3; ++i) PlayFigure(kTimeUpFigure, 0.5);
+}
+
+bool AnswerClockStep() {
+  if (!answer_clock.armed) return false;
+  const std::int64_t now = console::TickCount();
+  if (!answer_clock.expiry_tick) {
+    answer_clock.expiry_tick = now + kAnswerTicks;
+    return false;
+  }
+  if (now < *answer_clock.expiry_tick) return false;
+  *answer_clock.expiry_tick += kAnswerTicks;
+  SignalTimeUp();
+  return true;
+}
+
+std::optional<std::int64_t> AnswerClockExpiry() {
+  return answer_clock.armed ? answer_clock.expiry_tick : std::nullopt;
+}
+
+}  // namespace game

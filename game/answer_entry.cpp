@@ -1,0 +1,60 @@
+#include "answer_entry.hpp"
+
+#include "abort_dialog.hpp"
+#include "answer_clock.hpp"
+#include "console.hpp"
+#include "game_screen.hpp"
+#include "game_state.hpp"
+#include "line_editor.hpp"
+#include "palette.hpp"
+#include "word_list.hpp"
+
+namespace game {
+namespace {
+
+using namespace console;
+using namespace console::literals;
+
+constexpr int kFieldRow = 18;
+constexpr int kFieldCol = 18;
+
+// Attempts until one is valid or the time runs out; the clock runs only here.
+void TakeAttempts() {
+  const ArmedAnswerClock armed;
+  bool valid = false;
+  while (!valid && Game.TimeUp == 0) {
+    MoveCursor(kFieldRow, kFieldCol, false);
+    EditLine(Game.Answer, kWordLength, "");
+    TrimTrailingBlanks(Game.Answer);
+    if (Game.TimeUp == 0) {
+      valid = IsTwelveCapitals(Game.Answer);
+      if (!valid) shell::Beep();
+    }
+    // Esc here stops the clock for good: after N the player types untimed.
+    LookForEsc(StopAnswerClock);
+  }
+}
+
+}  // namespace
+
+void EnterAnswer() {
+  shell::UsePalette(4);
+  PrintAt(17, 15, "╔════════════════╗"_cp);
+  PrintAt(18, 15, "║                ║"_cp);
+  PrintAt(19, 15, "╚════════════════╝"_cp);
+  ShowMessage("Toets uw antwoord in" + Blanks(24));
+  Game.TimeUp = 0;
+  TakeAttempts();
+  if (Game.TimeUp == 1) {
+    shell::UsePalette(4);
+    ShowMessage("Uw tijd is om !!!!!" + Blanks(25));
+    Game.Answer.clear();
+    Pause(3);
+    LookForEsc();
+  }
+  shell::UsePalette(4);
+  ShowMessage(Blanks(44));
+  Pause(1);
+}
+
+}  // namespace game

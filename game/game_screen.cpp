@@ -1,0 +1,77 @@
+#include "game_screen.hpp"
+
+#include "console.hpp"
+#include "game_state.hpp"
+#include "palette.hpp"
+
+namespace game {
+namespace {
+
+using namespace console;
+using namespace console::literals;
+
+void DrawTitleBar() {
+  shell::UsePalette(3);
+  PrintAt(1, 9, "╔════════════════╤═══════════════════╤════════════════════════╗"_cp);
+  PrintAt(2, 9, "║                │                   │                        ║"_cp);
+  PrintAt(3, 9, "╚════════════════╧═══════════════════╧════════════════════════╝"_cp);
+  PrintAt(2, 12, "LETTERVLOED");
+  PrintAt(2, 31, "Woord : ");
+  PrintFormatted("###", Game.CurrentRound);
+  PrintAt(2, 53, "ZPR Software");
+}
+
+void DrawGridFrame() {
+  shell::UsePalette(1);
+  PrintAt(7, 15, "╔═════╤═════╤═════╤═════╗"_cp);
+  for (int row = 8; row <= 14; ++row) {
+    PrintAt(row, 15,
+            row % 2 == 0 ? "║     │     │     │     ║"_cp : "╟─────┼─────┼─────┼─────╢"_cp);
+  }
+  PrintAt(15, 15, "╚═════╧═════╧═════╧═════╝"_cp);
+}
+
+void DrawScorePanel() {
+  shell::UsePalette(4);
+  PrintAt(7, 49, "╔══════════════════╗"_cp);
+  for (int p = 1; p <= Game.PlayerCount; ++p) PrintAt(7 + p, 49, "║                  ║"_cp);
+  PrintAt(8 + Game.PlayerCount, 49, "╚══════════════════╝"_cp);
+  DrawScoreLines();
+}
+
+void DrawMessageBox() {
+  shell::UsePalette(4);
+  PrintAt(21, 9, "╔═════════════════════════════════════════════════════════════╗"_cp);
+  PrintAt(22, 9, "║                                                             ║"_cp);
+  PrintAt(23, 9, "╚═════════════════════════════════════════════════════════════╝"_cp);
+}
+
+}  // namespace
+
+void DrawGameScreen() {
+  DrawTitleBar();
+  DrawGridFrame();
+  DrawScorePanel();
+  DrawMessageBox();
+}
+
+void PrintAt(int row, int col, const Text& text) {
+  MoveCursor(row, col, false);
+  PrintText(text);
+}
+
+void ShowMessage(const Text& text) {
+  PrintAt(kMessageRow, kMessageCol, text);
+}
+
+void DrawScoreLines() {
+  shell::UsePalette(4);
+  for (int p = 1; p <= Game.PlayerCount; ++p) {
+    PrintAt(7 + p, 51, "Speler");
+    PrintNumber(p);
+    PrintText("....");
+    PrintFormatted("###", Game.Score[p]);
+  }
+}
+
+}  // namespace game

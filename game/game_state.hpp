@@ -1,0 +1,31 @@
+// The state one game shares between its turns, answers and results.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cp437.hpp"
+
+namespace game {
+
+inline constexpr int kMaxPlayers = 4;
+inline constexpr int kWordLength = 12;
+// TurnResult and LettersShown once the twelfth mark has stood its time
+// without the space bar.
+inline constexpr int kWordNotClaimed = 13;
+
+struct GameState {
+  int PlayerCount = 1;                                // 1..4
+  int RoundCount = 10;                                // rounds in a game
+  std::array<std::int16_t, kMaxPlayers + 1> Score{};  // Score[p], p = 1..4
+  int CurrentPlayer = 0;                              // 1..PlayerCount during a turn
+  int CurrentRound = 1;                               // the word number shown
+  int TurnResult = 0;                                 // marks at the space bar (0..12), or 13
+  int AnswerCorrect = 0;                              // 1 when Answer equals CurrentWord
+  int LettersShown = 0;  // marks made so far this turn (13 once all stood)
+  console::Text Answer;  // twelve capitals, or empty after a time-out
+  int TimeUp = 0;        // set by the answer clock; the editor turns it into Enter
+};
+inline GameState Game;
+
+}  // namespace game

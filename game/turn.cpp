@@ -1,0 +1,95 @@
+#include "turn.hpp"
+
+#include "abort_dialog.hpp"
+#include "console.hpp"
+#include "game_screen.hpp"
+#include "game_state.hpp"
+#include "key_looks.hpp"
+#include "letter_grid.hpp"
+#include "palette.hpp"
+#include "tone_figures.hpp"
+#include "word_list.hpp"
+
+namespace game {
+namespace {
+
+using namespace console;
+
+constexpr int kClockChangesPerLetter = 3;
+
+void ShowPlayerMessage(const Text& text) {
+  shell::UsePalette(4);
+  MoveCursor(kMessageRow, 11, false);
+  PrintText("Speler");
+  PrintNumber(Game.CurrentPlayer);
+  PrintText(text);
+}
+
+}  // namespace
+
+void MarkLetter(int k, int fore, int back) {
+  SetColor(fore, back);
+  MoveCursor(ScreenRowOf(Letters.PathRow[k]), ScreenColOf(Letters.PathCol[k]) - 1, false);
+  PrintText(" " + MidPart(Words.CurrentWord, k, 1) + " ");
+}
+
+void AwaitPlayerReady() {
+  LookForEsc();
+  for (int i = 0; i < 3; ++i) {
+    Tone(1500, 0.7);
+    Tone(30000, 0.7);  // above hearing: the gap between the three tones
+  }
+  ShowPlayerMessage("...... Druk op een toets                         ");
+  DiscardPendingKeys();
+  Text key;
+  while (key.empty() || key == key::kEsc) {
+    key = ReadKey();
+    if (key == key::kEsc) ConfirmAbort();
+  }
+  ShowPlayerMessage("...... Druk op de spatiebalk als U het woord weet");
+}
+
+bool WatchKeys(Text remembered) {
+  for (int changes = kClockChangesPerLetter; changes > 0; --changes) {
+    while (ClockText() == remembered) {
+      const Text key = ReadKey();
+      if (key == key::kSpace) {
+        Game.TurnResult = Game.LettersShown;
+        Tone(1000, 5);
+        return true;
+      }
+      if (key == key::kEsc) {
+        ConfirmAbort();
+      } else if (!key.empty()) {
+        shell::Beep();
+      }
+    }
+    remembered = ClockText();
+  }
+  return false;
+}
+
+void PlayTurn() {
+  Game.TurnResult = 0;
+  DrawGameScreen();
+  AwaitPlayerReady();
+  DrawGridLetters();
+  DiscardPendingKeys();
+  Game.LettersShown = 0;
+  if (WatchKeys(ClockText())) return;
+  for (;;) {
+    const Text remembered = ClockText();
+    ++Game.LettersShown;
+    if (Game.LettersShown >= 2) MarkLetter(Game.LettersShown - 1, kSteadyMarkFore, kMarkBack);
+    if (Game.LettersShown == kWordNotClaimed) {
+      Game.TurnResult = kWordNotClaimed;
+      PlayFigure(kFallingFigure, 1.5);
+      return;
+    }
+    Tone(300, 0.5);
+    MarkLetter(Game.LettersShown, kBlinkingMarkFore, kMarkBack);
+    if (WatchKeys(remembered)) return;
+  }
+}
+
+}  // namespace game

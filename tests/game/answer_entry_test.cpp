@@ -1,0 +1,119 @@
+// The timed answer entry on the virtual clock.
+#include "answer_entry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "answer_clock.hpp"
+#include "game_fixture.hpp"
+#include "tone_figures.hpp"
+#include "word_list.hpp"
+
+namespace game {
+namespace {
+
+constexpr std::int64_t kTimeUpToneUnits = 16;  // Tone(x, 0.5)
+
+class AnswerEntry : public GameTest {
+ protected:
+  AnswerEntry() {
+    Game.PlayerCount = 1;
+    Game.CurrentPlayer = 1;
+    Words.CurrentWord = "BORDEAUXROOD";
+  }
+
+  // The first expiry: 455 ticks from the prompt, shown at noon.
+  static Nanos Expiry(int n = 1) { return TickStart(TicksAt(12h) + n * kAnswerTicks); }
+
+  std::vector<std::int64_t> TimeUpFigures() const {
+    return FigureStarts(vc.sink, kTimeUpFigure, kTimeUpToneUnits);
+  }
+  // The three figures of one time-up, from `t` on.
+  static std::vector<std::int64_t> TimeUpAt(Nanos t) {
+    const std::int64_t start = ToneUnitsAt(t);
+    return {start, start + 80, start + 160};
+  }
+  std::string Field(const ScreenCells& cells) const { return CellsText(cells, 18, 18, 12); }
+};
+
+TEST_F(AnswerEntry, RefusedAttemptsDoNotRenewTheLimit) {
+  std::string refused_field;
+  int refused_cursor = 0;
+  std::string timeup_field;
+  Nanos timeup_at{};
+  auto& t = vc.terminal;
+  t.TypeAt(12h + 2s, "abcdefghijk\r");  // eleven letters
+  t.When(
+      [&](const ScreenCells& cells) {
+        return Beeps(vc.sink) == 1 && Field(cells) == std::string(12, ' ') &&
+               t.ShownCursorVisible();
+      },
+      [&] {
+        refused_field = Field(t.Shown());
+        refused_cursor = t.ShownCursorCol();
+      });
+  t.TypeAt(12h + 10s, "abcdefghijk\r");
+  // Esc and N while typing: the text stays and the same clock runs on.
+  t.TypeAt(12h + 15s, "ab").TypeAt(12h + 16s, key::kEsc).TypeWhenShown("Spel afbreken", "n");
+  t.TypeAt(12h + 17s, "c");
+  t.When(RowShowing(22, "Uw tijd is om !!!!!"), [&] {
+    timeup_at = vc.clock.Now();
+    timeup_field = Field(t.Shown());
+  });
+  EnterAnswer();
+
+  EXPECT_EQ(Beeps(vc.sink), 2) << "one beep for each refused attempt";
+  EXPECT_EQ(refused_field, std::string(12, ' ')) << "a new attempt starts empty";
+  EXPECT_EQ(refused_cursor, 18);
+  EXPECT_EQ(TimeUpFigures(), TimeUpAt(Expiry()));
+  EXPECT_EQ(timeup_at, Expiry()) << "the input ends at the expiry";
+  EXPECT_EQ(timeup_field, "ABC         ") << "the partial text stays visible";
+  EXPECT_EQ(Game.Answer, "");
+  EXPECT_EQ(Game.TimeUp, 1);
+  EXPECT_FALSE(AnswerClockArmed());
+  EXPECT_EQ(CellsText(vc.terminal.Shown(), 22, 27, 44), std::string(44, ' '));
+  // The message stands three seconds, then a second's pause.
+  EXPECT_GE(vc.clock.Now(), Expiry() + 3s);
+  EXPECT_LT(vc.clock.Now(), Expiry() + 5s);
+}
+
+TEST_F(AnswerEntry, TimeUpRepeatsWhileTheDialogStaysOpen) {
+  Nanos timeup_at{};
+  vc.terminal.TypeAt(12h + 5s, "ab").TypeAt(12h + 6s, key::kEsc).TypeAt(12h + 66s, "n");
+  vc.terminal.When(RowShowing(22, "Uw tijd is om !!!!!"), [&] { timeup_at = vc.clock.Now(); });
+  EnterAnswer();
+  std::vector<std::int64_t> expected = TimeUpAt(Expiry(1));
+  const std::vector<std::int64_t> second = TimeUpAt(Expiry(2));
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(TimeUpFigures(), expected);
+  EXPECT_EQ(timeup_at, 12h + 66s) << "after N the input ends at once";
+  EXPECT_EQ(Game.Answer, "");
+}
+
+TEST_F(AnswerEntry, EscAfterARefusedAnswerLeavesNoLimit) {
+  vc.terminal.TypeAt(12h + 2s, "abc\r\x1b").TypeWhenShown("Spel afbreken", "n");
+  vc.terminal.TypeAt(12h + 60s, "bordeauxrood\r");
+  EnterAnswer();
+  EXPECT_EQ(Game.Answer, "BORDEAUXROOD");
+  EXPECT_EQ(Game.TimeUp, 0);
+  EXPECT_TRUE(TimeUpFigures().empty());
+  EXPECT_EQ(Beeps(vc.sink), 1);
+  const auto& deadlines = vc.terminal.WaitDeadlines();
+  EXPECT_NE(std::find(deadlines.begin(), deadlines.end(), std::nullopt), deadlines.end())
+      << "the untimed attempt waits for a key alone";
+}
+
+TEST_F(AnswerEntry, SleepsUntilTheExpiry) {
+  std::size_t waits_before_timeup = 0;
+  vc.terminal.When(RowShowing(22, "Uw tijd is om"),
+                   [&] { waits_before_timeup = vc.terminal.WaitDeadlines().size() - 1; });
+  EnterAnswer();
+  const auto& deadlines = vc.terminal.WaitDeadlines();
+  ASSERT_GE(waits_before_timeup, 1u);
+  EXPECT_LE(waits_before_timeup, 3u);
+  for (std::size_t i = 0; i < waits_before_timeup; ++i) EXPECT_EQ(deadlines[i], Expiry()) << i;
+}
+
+}  // namespace
+}  // namespace game
