@@ -302,6 +302,10 @@ class Palette {
   explicit Palette(bool enabled) {
     if (!enabled) return;
     start_color();
+    // Pair 0 (what ncurses returns to after every update, and the blanks
+    // around a larger window) is the terminal's own colours: that return is
+    // then one short sequence, not a reset and two colours.
+    use_default_colors();
     foregrounds_ = COLORS >= 16 && COLOR_PAIRS > 16 * 8 ? 16 : 8;
     offset_ = COLOR_PAIRS > foregrounds_ * 8 ? 1 : 0;
     for (int bg = 0; bg < 8; ++bg) {
