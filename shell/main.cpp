@@ -1,0 +1,81 @@
+// The program: the real terminal, clock and sound under the console, then the
+// main loop. Every way out hands the terminal back as it was.
+#include <signal.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "console.hpp"
+#include "curses_terminal.hpp"
+#include "program.hpp"
+#include "real_clock.hpp"
+
+namespace {
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+// Dies by `signal`, so the parent sees how the program ended.
+[[noreturn]] void DieBy(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);  // a signal whose default is not to end the process
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const shell::CommandLine line = shell::ParseCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), Environment("NO_COLOR"));
+  switch (line.action) {
+    case shell::CommandLine::Action::kHelp:
+      std::fputs(shell::UsageText().c_str(), stdout);
+      return 0;
+    case shell::CommandLine::Action::kVersion:
+      std::fputs(shell::VersionText().c_str(), stdout);
+      return 0;
+    case shell::CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "lettervloed: %s\n%s", line.error.c_str(), shell::UsageText().c_str());
+      return 2;
+    case shell::CommandLine::Action::kPlay:
+      break;
+  }
+
+  console::CursesOptions terminal_options;
+  terminal_options.monochrome = line.options.mono;
+  terminal_options.ascii_lines = line.options.ascii;
+  terminal_options.esc_delay = console::EscDelayFrom(std::getenv("ESCDELAY"));
+  console::RealClock clock;
+  console::CursesTerminal terminal(clock, terminal_options);
+  // Where the tones go: the one place the sink is chosen (silent for now;
+  // the audio device goes here, and stays out with --silent).
+  console::SilentSink sink;
+  console::InstallDevices({terminal, clock, sink});
+
+  try {
+    return shell::RunLettervloed();
+  } catch (const console::TerminalUnavailable& failure) {
+    std::fprintf(stderr, "lettervloed: %s\n", failure.what());
+    return 1;
+  } catch (const console::ProgramExit& exit) {
+    terminal.Close();
+    sink.Stop();
+    if (exit.signal != 0) DieBy(exit.signal);
+    return exit.status;
+  }
+}

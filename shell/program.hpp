@@ -1,0 +1,22 @@
+// Start-up, the main loop and menu, and the error handler.
+#pragma once
+
+namespace shell {
+
+struct ShellState {
+  int QuitFlag = 0;    // 1 once "9" was chosen
+  int MenuChoice = 0;  // 1, 2 or 9
+  int ErrorCode = 0;   // number of the last run-time error
+  int ErrorPlace = 0;  // source line of the call that failed
+};
+inline ShellState Shell;
+
+// Runs the whole program on the installed console devices; returns the exit status.
+int RunLettervloed();
+
+void InitScreen();
+void InitGlobals();
+void MainMenu();
+void HandleError(int number, int place);
+
+}  // namespace shell

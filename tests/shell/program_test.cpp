@@ -1,0 +1,120 @@
+// Start-up, the main menu, the main loop and the error handler, on the
+// virtual terminal.
+#include "program.hpp"
+
+#include <gtest/gtest.h>
+
+#include "console.hpp"
+#include "palette.hpp"
+#include "title_screen.hpp"
+#include "virtual_terminal.hpp"
+
+namespace shell {
+namespace {
+
+using namespace console;
+
+int Beeps(const RecordingSink& sink) {
+  int beeps = 0;
+  for (const auto& tone : sink.tones) beeps += tone == ScheduledTone{200, tone.start_units, 64};
+  return beeps;
+}
+
+class Program : public testing::Test {
+ protected:
+  ~Program() override { Shell = ShellState{}; }
+  VirtualConsole vc;
+};
+
+TEST_F(Program, MenuRefusesEveryOtherKey) {
+  FillPalette(false);
+  DrawTitleScreen();
+  vc.terminal.TypeWhenShown("Kies een mogelijkheid", "3")
+      .TypeNow("0")
+      .TypeNow("a")
+      .TypeNow(key::kEnter)
+      .TypeNow(key::kEsc)
+      .TypeNow(key::F(1))
+      .TypeNow(key::kUp)
+      .TypeNow("2");
+  MainMenu();
+  EXPECT_EQ(Shell.MenuChoice, 2);
+  EXPECT_EQ(Beeps(vc.sink), 7);
+  const ScreenCells& shown = vc.terminal.Shown();
+  EXPECT_EQ(RowUtf8(shown, 15).substr(3 * 4 + 25, 21), "1. Lettervloed spelen");
+  EXPECT_EQ(RowUtf8(shown, 16).substr(3 * 4 + 25, 14), "2. Instrukties");
+  EXPECT_EQ(RowUtf8(shown, 17).substr(3 * 4 + 25, 18), "9. Einde programma");
+  EXPECT_EQ(RowUtf8(shown, 20).substr(3 * 4 + 25, 21), "Kies een mogelijkheid");
+  EXPECT_EQ(shown[CellIndex(15, 30)].attr, 0x1f);
+  EXPECT_TRUE(ScreenShows(shown, "▓▓▓▓▓")) << "the banner stands";
+}
+
+TEST_F(Program, MenuBlanksItsAreaAndDiscardsEarlyKeys) {
+  FillPalette(false);
+  DrawTitleScreen();
+  MoveCursor(12, 10);
+  PrintText("left over");
+  vc.terminal.TypeNow("9").TypeAfter(2s, "1");
+  MainMenu();
+  EXPECT_EQ(Shell.MenuChoice, 1) << "the 9 typed before the menu was thrown away";
+  EXPECT_FALSE(ScreenShows(vc.terminal.Shown(), "left over"));
+}
+
+TEST_F(Program, ErrorLineOnRow25) {
+  InitGlobals();
+  MoveCursor(5, 5);
+  SetColor(7, 0);
+  const int line = __LINE__ + 1;
+  MoveCursor(26, 1);
+  const std::string expected = "Fout 5 op adres " + std::to_string(line) + " ";
+  ScreenCells cells;
+  ReadScreenCells(cells);
+  EXPECT_EQ(RowUtf8(cells, 25).substr(0, expected.size()), expected);
+  EXPECT_EQ(RowUtf8(cells, 25).substr(expected.size()), std::string(80 - expected.size(), ' '));
+  EXPECT_EQ(Shell.ErrorCode, 5);
+  EXPECT_EQ(Shell.ErrorPlace, line);
+  EXPECT_EQ(CursorRow(), 25);
+  EXPECT_EQ(CursorCol(), static_cast<int>(expected.size()) + 1);
+}
+
+TEST_F(Program, DamagedTablesEndTheProgram) {
+  InitGlobals();
+  EXPECT_THROW(RaiseError(242), ProgramExit);
+  EXPECT_EQ(ScreenChar(25, 1), ' ') << "no message";
+}
+
+TEST_F(Program, InstructionsAndQuit) {
+  // A tone still queued when "9" is pressed must play out before the end.
+  const auto queue_tone = [] { Tone(300, 20); };
+  vc.terminal.TypeWhenShown("Kies een mogelijkheid", "2")
+      .TypeWhenShown("DEELNEMERS", key::kEsc)
+      .When([](const ScreenCells& cells) { return ScreenShows(cells, "Kies een mogelijkheid"); },
+            queue_tone, "9");
+  EXPECT_EQ(RunLettervloed(), 0);
+  EXPECT_TRUE(vc.terminal.ScriptDone());
+  const ScreenCells& shown = vc.terminal.Shown();
+  for (const Cell& cell : shown) ASSERT_EQ(cell, (Cell{' ', 0x07}));
+  EXPECT_EQ(vc.terminal.ShownCursorRow(), 1);
+  EXPECT_EQ(vc.terminal.ShownCursorCol(), 1);
+  EXPECT_FALSE(vc.terminal.IsOpen());
+  EXPECT_TRUE(vc.sink.closed);
+  EXPECT_GE(ToneUnitsAt(vc.clock.Now()), vc.sink.tones.back().start_units + 640);
+}
+
+TEST(ProgramStart, MonochromeDisplay) {
+  VirtualConsole vc(12h, true);
+  int menu_attr = 0;
+  vc.terminal.When([](const ScreenCells& cells) { return ScreenShows(cells, "Kies een"); },
+                   [&] { menu_attr = ScreenAttr(20, 30); }, "9");
+  RunLettervloed();
+  EXPECT_EQ(menu_attr, 0x0f) << "bright on black";
+  EXPECT_TRUE(MonoDisplay);
+  EXPECT_EQ(ForeColor[1], 15);
+  EXPECT_EQ(BackColor[1], 0);
+  EXPECT_EQ(BackColor[2], 7);
+  MonoDisplay = false;
+  Shell = ShellState{};
+}
+
+}  // namespace
+}  // namespace shell
