@@ -229,10 +229,12 @@ TmuxSession::TmuxSession(const Launch& launch) {
                                    std::to_string(launch.rows)};
   args.insert(args.end(), command.begin(), command.end());
   Tmux(args);
+  socket_path_ = Format("#{socket_path}");
 }
 
 TmuxSession::~TmuxSession() {
   Tmux({"kill-server"});
+  if (!socket_path_.empty()) unlink(socket_path_.c_str());  // tmux leaves it behind
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) {

@@ -94,6 +94,7 @@ class TmuxSession {
   std::string Tmux(const std::vector<std::string>& args);
 
   std::string socket_;
+  std::string socket_path_;
 };
 
 }  // namespace e2e
