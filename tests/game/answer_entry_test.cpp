@@ -17,14 +17,14 @@ constexpr std::int64_t kTimeUpToneUnits = 16;  // Tone(x, 0.5)
 
 class AnswerEntry : public GameTest {
  protected:
-  AnswerEntry() {
+  explicit AnswerEntry(Nanos start = 12h) : GameTest(start), start_(start) {
     Game.PlayerCount = 1;
     Game.CurrentPlayer = 1;
     Words.CurrentWord = "BORDEAUXROOD";
   }
 
-  // The first expiry: 455 ticks from the prompt, shown at noon.
-  static Nanos Expiry(int n = 1) { return TickStart(TicksAt(12h) + n * kAnswerTicks); }
+  // Expiry n: n times 455 ticks from the prompt, shown at the start.
+  Nanos Expiry(int n = 1) const { return TickStart(TicksAt(start_) + n * kAnswerTicks); }
 
   std::vector<std::int64_t> TimeUpFigures() const {
     return FigureStarts(vc.sink, kTimeUpFigure, kTimeUpToneUnits);
@@ -35,6 +35,8 @@ class AnswerEntry : public GameTest {
     return {start, start + 80, start + 160};
   }
   std::string Field(const ScreenCells& cells) const { return CellsText(cells, 18, 18, 12); }
+
+  Nanos start_;
 };
 
 TEST_F(AnswerEntry, RefusedAttemptsDoNotRenewTheLimit) {
@@ -113,6 +115,17 @@ TEST_F(AnswerEntry, SleepsUntilTheExpiry) {
   ASSERT_GE(waits_before_timeup, 1u);
   EXPECT_LE(waits_before_timeup, 3u);
   for (std::size_t i = 0; i < waits_before_timeup; ++i) EXPECT_EQ(deadlines[i], Expiry()) << i;
+}
+
+class AnswerEntryAtMidnight : public AnswerEntry {
+ protected:
+  AnswerEntryAtMidnight() : AnswerEntry(23h + 59min + 50s) {}
+};
+
+TEST_F(AnswerEntryAtMidnight, CountsTicksNotTheTimeOfDay) {
+  EnterAnswer();
+  EXPECT_EQ(TimeUpFigures(), TimeUpAt(Expiry())) << "about 25 s after the prompt";
+  EXPECT_EQ(Game.Answer, "");
 }
 
 }  // namespace

@@ -45,11 +45,6 @@ inline int TonesOf(const RecordingSink& sink, int frequency_hz) {
   return count;
 }
 
-// Whole ticks of console time `t`, counted from noon.
-inline std::int64_t TicksSinceNoon(Nanos t) {
-  return TicksAt(t) - TicksAt(std::chrono::hours(12));
-}
-
 // Starts (in 32nds of a tick) of each run of `figure`, every tone
 // `length_units` long, in the tones played so far.
 inline std::vector<std::int64_t> FigureStarts(const RecordingSink& sink,
