@@ -13,6 +13,7 @@ namespace console {
 namespace {
 
 constexpr std::size_t kMaxQueuedTones = 32;
+constexpr int kLooksBeforeWaiting = 2;
 constexpr double kMaxToneTicks = 67108864;
 constexpr int kMinToneHz = 37;
 constexpr double kMaxPauseSeconds = 86400;
@@ -47,7 +48,7 @@ struct Console {
   ErrorHandler on_error;
   StepHook* hook = nullptr;
   Watches watches;
-  bool last_read_empty = false;
+  int empty_reads = 0;  // empty ReadKeys since the last key or other step
   PresentedState presented;
   std::deque<QueuedTone> tones;
 };
@@ -111,6 +112,12 @@ void SleepUntil(Nanos until) {
   while (Now() < until) Term().WaitKeys(The().keys, until);
 }
 
+// Any step other than a look at the keys or the clock ends a run of empty
+// reads: the looks that follow are single looks, not yet a wait.
+void Acted() {
+  The().empty_reads = 0;
+}
+
 void DropFinishedTones() {
   auto& tones = The().tones;
   const std::int64_t now = ToneUnitsAt(Now());
@@ -145,7 +152,7 @@ void OpenConsole() {
   c.screen = Screen();
   c.keys.Clear();
   c.watches = {};
-  c.last_read_empty = false;
+  c.empty_reads = 0;
   c.presented = {};
   c.tones.clear();
   Term().Open();
@@ -168,6 +175,7 @@ bool IsMonochrome() {
 // ---- Output ----------------------------------------------------------------
 
 void ClearScreen() {
+  Acted();
   The().screen.Clear();
 }
 
@@ -175,25 +183,31 @@ void SetColor(int foreground, int background, Where where) {
   if (!Check(foreground >= 0 && foreground <= 31 && background >= 0 && background <= 15, where)) {
     return;
   }
+  Acted();
   const int blink = foreground >= 16 ? 0x80 : 0;
   The().screen.SetAttribute(
       static_cast<std::uint8_t>(foreground % 16 + 16 * (background % 8) + blink));
 }
 
 void MoveCursor(int row, int col, Where where) {
-  if (Check(ValidPosition(row, col), where)) The().screen.MoveTo(row, col);
+  if (!Check(ValidPosition(row, col), where)) return;
+  Acted();
+  The().screen.MoveTo(row, col);
 }
 
 void MoveCursor(int row, int col, bool visible, Where where) {
   if (!Check(ValidPosition(row, col), where)) return;
+  Acted();
   The().screen.MoveTo(row, col);
   The().screen.SetCursorVisible(visible);
 }
 
 void PrintText(const Text& text) {
+  Acted();
   The().screen.Write(text);
 }
 void NewLine() {
+  Acted();
   The().screen.NewLine();
 }
 void PrintNumber(std::int64_t value) {
@@ -206,9 +220,11 @@ void PrintFormatted(const Text& format, std::int64_t value) {
 // ---- Screen copy and read-back ------------------------------------------------
 
 void ReadScreenCells(ScreenCells& buffer) {
+  Acted();
   buffer = The().screen.Cells();
 }
 void WriteScreenCells(const ScreenCells& buffer) {
+  Acted();
   The().screen.Load(buffer);
 }
 
@@ -239,16 +255,18 @@ Text ReadKey() {
   }
   Term().PollKeys(c.keys);
   if (!c.keys.Empty()) {
-    c.last_read_empty = false;
+    c.empty_reads = 0;
     return c.keys.Pop();
   }
   PresentIfChanged();
-  if (c.last_read_empty) {
-    // A second look in a row found nothing: the program is waiting.
+  // Two single looks may follow each other (a look for Esc, then another);
+  // a third empty look in a row is a polling loop: the program is waiting.
+  if (c.empty_reads >= kLooksBeforeWaiting) {
     Term().WaitKeys(c.keys, NextWake());
     c.watches = {};
+  } else {
+    ++c.empty_reads;
   }
-  c.last_read_empty = true;
   return {};
 }
 
@@ -257,6 +275,7 @@ void Tone(int frequency_hz, double duration_ticks, Where where) {
              where)) {
     return;
   }
+  Acted();
   Console& c = The();
   if (duration_ticks == 0) {
     c.tones.clear();
@@ -276,6 +295,7 @@ void Tone(int frequency_hz, double duration_ticks, Where where) {
 
 void Pause(double seconds, Where where) {
   if (!Check(seconds >= 0 && seconds <= kMaxPauseSeconds, where)) return;
+  Acted();
   const auto ticks = std::llround(seconds * kTicksPerSecondNum / kTicksPerSecondDen);
   // Counts tick changes, so the first tick may be a partial one.
   SleepUntil(TickStart(TicksAt(Now()) + ticks));

@@ -74,6 +74,10 @@ int CursorRow();
 int CursorCol();
 
 // ---- Keys, sound and time -------------------------------------------------
+// Never waits for a key: returns "" when none is waiting. The third empty
+// ReadKey in a row, with nothing but looks at the keys and the clock in
+// between, is a polling loop's wait: it sleeps until a key arrives or
+// something the program looked at can change.
 Text ReadKey();
 void Tone(int frequency_hz, double duration_ticks, Where where = Where::current());
 void Pause(double seconds, Where where = Where::current());

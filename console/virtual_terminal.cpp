@@ -83,7 +83,8 @@ bool VirtualTerminal::Ready(const Step& step) const {
 }
 
 void VirtualTerminal::Fire(KeyBuffer& keys) {
-  Step& step = steps_[next_++];
+  // A copy: the action may add steps, and the list may move.
+  const Step step = steps_[next_++];
   last_fired_ = clock_.Now();
   if (step.action) step.action();
   // A multi-character text is a burst of keys, except an extended key.

@@ -1,7 +1,6 @@
 #include "abort_dialog.hpp"
 
 #include "console.hpp"
-#include "key_looks.hpp"
 #include "palette.hpp"
 #include "title_screen.hpp"
 
@@ -60,7 +59,7 @@ void ConfirmAbort() {
     PrintText(kBox[i]);
     NewLine();
   }
-  DiscardPendingKeys();
+  shell::DiscardWaitingKeys();
   // Every wrong key beeps, the first one too.
   Text key;
   while (!IsAnswer(key)) {
@@ -78,7 +77,7 @@ void ConfirmAbort() {
 }
 
 void LookForEsc(void (*before_dialog)()) {
-  if (LookAtKeys() != key::kEsc) return;
+  if (console::ReadKey() != key::kEsc) return;
   if (before_dialog) before_dialog();
   ConfirmAbort();
 }

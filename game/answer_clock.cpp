@@ -2,7 +2,6 @@
 
 #include "console.hpp"
 #include "game_state.hpp"
-#include "key_looks.hpp"
 #include "tone_figures.hpp"
 
 namespace game {
@@ -16,10 +15,19 @@ struct AnswerClockState {
 };
 AnswerClockState answer_clock;
 
+// The program's one step hook: the answer clock runs between two steps.
+class AnswerClockHook final : public console::StepHook {
+ public:
+  void OnStep() override { AnswerClockStep(); }
+  std::optional<std::int64_t> WakeTick() const override { return AnswerClockExpiry(); }
+};
+AnswerClockHook hook;
+
 }  // namespace
 
 void StartAnswerClock() {
-  InstallStepHook();
+  // Installed at each start, so that it holds on every console opened since.
+  console::SetStepHook(&hook);
   answer_clock = {.armed = true, .expiry_tick = std::nullopt};
 }
 

@@ -4,7 +4,6 @@
 #include "evaluation.hpp"
 #include "game.hpp"
 #include "game_screen.hpp"
-#include "key_looks.hpp"
 #include "letter_grid.hpp"
 #include "palette.hpp"
 #include "results.hpp"
@@ -47,7 +46,7 @@ bool AskPlayerCount() {
     NewLine();
   }
   PrintAt(20, 30, "Kies het aantal spelers");
-  DiscardPendingKeys();
+  shell::DiscardWaitingKeys();
   Text key;
   while (!IsPlayerCountKey(key)) {
     key = ReadKey();

@@ -4,7 +4,6 @@
 #include "console.hpp"
 #include "game_screen.hpp"
 #include "game_state.hpp"
-#include "key_looks.hpp"
 #include "palette.hpp"
 
 namespace game {
@@ -98,7 +97,7 @@ void EditLine(Text& text, int field_length, const Text& initial_text) {
                 .p = 1,
                 .first_key = 0,
                 .key = {}};
-  DiscardPendingKeys();
+  shell::DiscardWaitingKeys();
   PrintAt(row, col, Blanks(field_length));
   while (!IsEndingKey(edit.key)) {
     if (edit.key == key::kEsc) ConfirmAbort();

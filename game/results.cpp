@@ -4,7 +4,6 @@
 
 #include "console.hpp"
 #include "game_screen.hpp"
-#include "key_looks.hpp"
 #include "palette.hpp"
 #include "title_screen.hpp"
 
@@ -54,7 +53,7 @@ void ShowResults() {
   MoveCursor(21, 32, false);
   PrintText("Druk op een toets");
   NewLine();
-  DiscardPendingKeys();
+  shell::DiscardWaitingKeys();
   while (ReadKey().empty()) {
   }
 }

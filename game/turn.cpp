@@ -4,7 +4,6 @@
 #include "console.hpp"
 #include "game_screen.hpp"
 #include "game_state.hpp"
-#include "key_looks.hpp"
 #include "letter_grid.hpp"
 #include "palette.hpp"
 #include "tone_figures.hpp"
@@ -40,7 +39,7 @@ void AwaitPlayerReady() {
     Tone(30000, 0.7);  // above hearing: the gap between the three tones
   }
   ShowPlayerMessage("...... Druk op een toets                         ");
-  DiscardPendingKeys();
+  shell::DiscardWaitingKeys();
   Text key;
   while (key.empty() || key == key::kEsc) {
     key = ReadKey();
@@ -74,7 +73,7 @@ void PlayTurn() {
   DrawGameScreen();
   AwaitPlayerReady();
   DrawGridLetters();
-  DiscardPendingKeys();
+  shell::DiscardWaitingKeys();
   Game.LettersShown = 0;
   if (WatchKeys(ClockText())) return;
   for (;;) {

@@ -219,6 +219,27 @@ TEST_F(ConsoleTest, WaitsWakeOnlyForWhatIsWatched) {
   EXPECT_EQ(vc.terminal.WaitCount(), 2);
 }
 
+// Single looks for a key return at once, even when the read before found
+// nothing; only a run of them is a wait.
+TEST_F(ConsoleTest, SingleLooksDoNotWait) {
+  EXPECT_EQ(ReadKey(), "");
+  EXPECT_EQ(ReadKey(), "");
+  Pause(1);
+  const Nanos after_pause = vc.clock.Now();
+  EXPECT_EQ(ReadKey(), "");
+  EXPECT_EQ(ReadKey(), "") << "two looks in a row";
+  PrintText("x");
+  EXPECT_EQ(ReadKey(), "");
+  Tone(200, 2);
+  EXPECT_EQ(ReadKey(), "");
+  EXPECT_EQ(vc.clock.Now(), after_pause);
+  EXPECT_EQ(vc.terminal.WaitCount(), 1) << "only the pause slept";
+  vc.terminal.TypeAt(after_pause + 1s, "k");
+  EXPECT_EQ(ReadKey(), "");
+  EXPECT_EQ(ReadKey(), "") << "the third look in a row waits";
+  EXPECT_EQ(vc.clock.Now(), after_pause + 1s);
+}
+
 class CountingHook : public StepHook {
  public:
   void OnStep() override {
@@ -236,7 +257,8 @@ TEST_F(ConsoleTest, StepHookRunsAtEveryReadKeyAndWakesWaits) {
   SetStepHook(&hook);
   ReadKey();
   ReadKey();
-  EXPECT_EQ(hook.steps, 2);
+  ReadKey();
+  EXPECT_EQ(hook.steps, 3);
   EXPECT_EQ(vc.terminal.WaitDeadlines().back(), TickStart(*hook.wake))
       << "the hook's look at the tick count does not make the wait wake every tick";
   EXPECT_EQ(Ticks(), *hook.wake);

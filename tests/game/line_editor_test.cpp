@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game_fixture.hpp"
-#include "key_looks.hpp"
+#include "palette.hpp"
 
 namespace game {
 namespace {
@@ -178,7 +178,7 @@ TEST_F(LineEditor, CursorClicksAndTheEnd) {
   EXPECT_EQ(cursor_col, 20);
   EXPECT_EQ(TonesOf(vc.sink, 100), 3) << "a click for each key";
   EXPECT_EQ(vc.sink.tones.back(), (ScheduledTone{100, vc.sink.tones.back().start_units, 3}));
-  LookAtKeys();
+  console::ReadKey();
   EXPECT_FALSE(vc.terminal.ShownCursorVisible()) << "hidden after the input";
   EXPECT_EQ(vc.terminal.ShownCursorCol(), 18);
 }
