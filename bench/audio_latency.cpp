@@ -1,16 +1,30 @@
-// How long a tone takes from Play to the audio callback that first hands its
-// sound to the device. Plays a short tone a hundred times through the
-// program's own SDL sink and prints the median and the worst.
+// What the program's own SDL sink costs, in three parts:
+// - how long a tone takes from Play to the audio callback that first hands
+//   its sound to the device, with the device open (a hundred short tones);
+// - what an idle sink costs: wake-ups and CPU a second of its threads while
+//   the open device plays silence, and after it has closed the device;
+// - the first tone after such a close: how long Play takes, and how late the
+//   sound is while the device opens again.
 //
-//   audio_latency [--driver NAME] [--frames N] [--count N]
+//   audio_latency [--driver NAME] [--frames N] [--count N] [--idle-count N]
+//                 [--idle-window SECONDS]
 //
 // --driver sets SDL_AUDIODRIVER (dummy and disk pace their callbacks like a
 // real device; disk writes to /dev/null unless SDL_DISKAUDIOFILE says
-// otherwise); without it the machine's default device is used.
+// otherwise); without it the machine's default device is used. Wake-ups are
+// voluntary plus nonvoluntary context switches, CPU is schedstat run time,
+// both summed over every thread but this program's main one, which only
+// sleeps and measures.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -23,29 +37,149 @@
 
 namespace {
 
-using Clock = console::SdlAudioSink::Clock;
+using Sink = console::SdlAudioSink;
+using Clock = Sink::Clock;
 using Millis = std::chrono::duration<double, std::milli>;
+using Seconds = std::chrono::duration<double>;
 
 struct Options {
-  int frames = console::SdlAudioSink::kDefaultBufferFrames;
+  int frames = Sink::kDefaultBufferFrames;
   int count = 100;
+  int idle_count = 10;
+  double idle_window_s = 5;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
+    const char* value = argv[i + 1];
     if (name == "--driver") {
-      setenv("SDL_AUDIODRIVER", argv[i + 1], 1);
+      setenv("SDL_AUDIODRIVER", value, 1);
       setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);  // for the disk driver
     } else if (name == "--frames") {
-      options.frames = std::atoi(argv[i + 1]);
+      options.frames = std::atoi(value);
     } else if (name == "--count") {
-      options.count = std::atoi(argv[i + 1]);
+      options.count = std::atoi(value);
+    } else if (name == "--idle-count") {
+      options.idle_count = std::atoi(value);
+    } else if (name == "--idle-window") {
+      options.idle_window_s = std::atof(value);
     } else {
       return false;
     }
   }
-  return argc % 2 == 1 && options.frames > 0 && options.count > 0;
+  return argc % 2 == 1 && options.frames > 0 && options.count > 0 && options.idle_count > 0 &&
+         options.idle_window_s > 0;
+}
+
+// Run time and context switches of one thread, from the kernel's counters.
+struct ThreadCost {
+  std::string name;
+  unsigned long long cpu_ns = 0;
+  unsigned long long switches = 0;
+};
+
+// Every thread of the process but the calling one.
+std::map<std::string, ThreadCost> OtherThreads() {
+  const std::string self = std::to_string(syscall(SYS_gettid));
+  std::map<std::string, ThreadCost> threads;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string tid = task.path().filename().string();
+    if (tid == self) continue;
+    ThreadCost cost;
+    std::getline(std::ifstream(task.path() / "comm"), cost.name);
+    std::ifstream(task.path() / "schedstat") >> cost.cpu_ns;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      unsigned long long count = 0;
+      if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %llu", &count) == 1 ||
+          std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %llu", &count) == 1) {
+        cost.switches += count;
+      }
+    }
+    threads[tid] = cost;
+  }
+  return threads;
+}
+
+// Wake-ups and CPU a second of the other threads over `window`, counting the
+// threads that live through all of it, and which of them woke.
+void PrintIdleCost(const char* what, Clock::duration window) {
+  const auto before = OtherThreads();
+  const Clock::time_point from = Clock::now();
+  std::this_thread::sleep_for(window);
+  const auto after = OtherThreads();
+  const double seconds = Seconds(Clock::now() - from).count();
+  unsigned long long switches = 0;
+  unsigned long long cpu_ns = 0;
+  std::string woken;
+  for (const auto& [tid, cost] : after) {
+    const auto old = before.find(tid);
+    if (old == before.end()) continue;
+    const unsigned long long thread_switches = cost.switches - old->second.switches;
+    if (thread_switches > 0) woken += " " + cost.name + "=" + std::to_string(thread_switches);
+    switches += thread_switches;
+    cpu_ns += cost.cpu_ns - old->second.cpu_ns;
+  }
+  std::printf("  %s: %zu other threads, %.1f wake-ups/s, %.3f%% of a core (over %.2f s)%s%s\n",
+              what, after.size(), static_cast<double>(switches) / seconds,
+              100.0 * static_cast<double>(cpu_ns) / 1e9 / seconds, seconds,
+              woken.empty() ? "" : "; woken:", woken.c_str());
+}
+
+class Quantiles {
+ public:
+  void Add(double value) { values_.push_back(value); }
+  void Print(const char* what) {
+    std::sort(values_.begin(), values_.end());
+    const auto at = [&](double q) {
+      return values_[static_cast<std::size_t>(q * static_cast<double>(values_.size() - 1))];
+    };
+    std::printf("  %s, %zu tones: median %.3f ms, 90%% %.3f ms, worst %.3f ms\n", what,
+                values_.size(), at(0.5), at(0.9), values_.back());
+  }
+
+ private:
+  std::vector<double> values_;
+};
+
+// Tones start after the last has ended, as a new figure does.
+class Player {
+ public:
+  explicit Player(Sink& sink) : sink_(sink) {}
+
+  // Plays a short tone and waits for its sound to reach the callback; false
+  // when it never does.
+  bool PlayOne(Quantiles& play_ms, Quantiles& latency_ms) {
+    const Clock::time_point played = Clock::now();
+    sink_.Play({1000, start_units_, 3});
+    play_ms.Add(Millis(Clock::now() - played).count());
+    start_units_ += 1000;
+    while (sink_.LastOnset() < played && Clock::now() - played < std::chrono::seconds(1))
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (sink_.LastOnset() < played) return false;
+    latency_ms.Add(Millis(sink_.LastOnset() - played).count());
+    return true;
+  }
+
+  // Waits until the sink has closed its idle device; false when it does not.
+  bool AwaitClosed() {
+    const Clock::time_point since = Clock::now();
+    while (sink_.State() != Sink::DeviceState::kClosed) {
+      if (Clock::now() - since > std::chrono::seconds(5)) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+ private:
+  Sink& sink_;
+  std::int64_t start_units_ = console::ToneUnitsAt(std::chrono::hours(12));
+};
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  return 1;
 }
 
 }  // namespace
@@ -53,49 +187,52 @@ bool Parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s [--driver NAME] [--frames N] [--count N]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [--driver NAME] [--frames N] [--count N] [--idle-count N] "
+                 "[--idle-window SECONDS]\n",
+                 argv[0]);
     return 2;
   }
-  auto sink = console::SdlAudioSink::Open(options.frames);
-  if (!sink) {
-    std::fprintf(stderr, "no audio device opened (try --driver dummy)\n");
-    return 1;
-  }
+  auto sink = Sink::Open(options.frames);
+  if (!sink) return Fail("no audio device opened (try --driver dummy)");
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   std::printf("driver %s, %d Hz, buffer of %d frames (%.2f ms)\n", driver ? driver : "default",
               sink->SampleRate(), options.frames, 1000.0 * options.frames / sink->SampleRate());
+  Player player(*sink);
 
-  // Each tone starts after the last has ended, as a new figure does, at a
-  // random moment against the device's buffer rhythm.
+  // At random moments against the device's buffer rhythm.
   std::mt19937 random(1);
   std::uniform_int_distribution<int> jitter_us(0, 20000);
-  std::vector<double> latencies_ms;
-  std::int64_t start_units = console::ToneUnitsAt(std::chrono::hours(12));
+  Quantiles open_play_ms;
+  Quantiles open_latency_ms;
   for (int i = 0; i < options.count; ++i) {
-    const Clock::time_point played = Clock::now();
-    sink->Play({1000, start_units, 3});
-    while (sink->LastOnset() < played && Clock::now() - played < std::chrono::seconds(1))
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    if (sink->LastOnset() < played) {
-      std::fprintf(stderr, "tone %d never reached the device\n", i);
-      return 1;
-    }
-    latencies_ms.push_back(Millis(sink->LastOnset() - played).count());
-    start_units += 1000;
+    if (!player.PlayOne(open_play_ms, open_latency_ms)) return Fail("a tone never reached it");
     std::this_thread::sleep_for(std::chrono::milliseconds(20) +
                                 std::chrono::microseconds(jitter_us(random)));
   }
-  sink->Close();
+  std::printf("Device open:\n");
+  open_play_ms.Print("Play call");
+  open_latency_ms.Print("Play to first sound in the callback (target: below 30 ms)");
 
-  std::sort(latencies_ms.begin(), latencies_ms.end());
-  const auto at = [&](double q) {
-    return latencies_ms[static_cast<std::size_t>(q * (latencies_ms.size() - 1))];
-  };
-  std::printf(
-      "Play to first sound in the callback, %d tones: median %.2f ms, 90%% %.2f ms, "
-      "worst %.2f ms (target: below 30 ms)\n",
-      options.count, at(0.5), at(0.9), latencies_ms.back());
-  std::printf("a real device adds its own buffering on top: about one or two buffers\n");
+  std::printf("Idle:\n");
+  PrintIdleCost("device open, silent", std::chrono::milliseconds(500));
+  if (!player.AwaitClosed()) return Fail("the idle device was not closed");
+  PrintIdleCost("device closed",
+                std::chrono::duration_cast<Clock::duration>(Seconds(options.idle_window_s)));
+
+  Quantiles idle_play_ms;
+  Quantiles idle_latency_ms;
+  for (int i = 0; i < options.idle_count; ++i) {
+    if (!player.AwaitClosed()) return Fail("the idle device was not closed");
+    std::this_thread::sleep_for(std::chrono::microseconds(jitter_us(random)));
+    if (!player.PlayOne(idle_play_ms, idle_latency_ms)) return Fail("a tone never reached it");
+  }
+  std::printf("First tone after the idle close (device opened again):\n");
+  idle_play_ms.Print("Play call");
+  idle_latency_ms.Print("Play to first sound in the callback");
+  std::printf("opens: %d; a real device adds its own buffering on top: one or two buffers\n",
+              sink->Opens());
+  sink->Close();
   return 0;
 }
 

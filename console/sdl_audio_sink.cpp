@@ -19,7 +19,9 @@ constexpr int kWantedSampleRate = 48000;
 constexpr int kDrainBuffers = 3;
 // Close waits at most this long beyond the sound still to be played.
 constexpr std::chrono::milliseconds kDrainGrace(500);
-constexpr std::chrono::milliseconds kStatusPoll(10);
+// Silence after the last tone for which the device stays open, so that the
+// figures of one moment of the game share it.
+constexpr int kIdleSeconds = 1;
 
 // The threads SDL starts (the device's audio thread, a driver's hot-plug
 // thread) inherit the signal mask of the thread that starts them: they must
@@ -71,33 +73,22 @@ std::unique_ptr<SdlAudioSink> SdlAudioSink::Open(int buffer_frames) {
   KeepLibrariesQuiet();
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lettervloed");
 
+  // Covers the keeper too: it starts SDL's later audio threads.
   const AllSignalsBlocked blocked;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-  std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink());
-  SDL_AudioSpec wanted{};
-  wanted.freq = kWantedSampleRate;
-  wanted.format = AUDIO_F32SYS;
-  wanted.channels = 1;
-  wanted.samples = static_cast<Uint16>(buffer_frames);
-  wanted.callback = Callback;
-  wanted.userdata = sink.get();
-  SDL_AudioSpec obtained{};
-  sink->device_ =
-      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (sink->device_ == 0) {
-    sink->released_ = true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+  std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink(buffer_frames));
+  sink->keeper_ = std::thread(&SdlAudioSink::KeepDevice, sink.get());
+  // From here on the sink's destructor quits SDL's audio.
+  const Device device = sink->OpenDevice();
+  if (device.id == 0) return nullptr;
+  {
+    std::unique_lock lock(sink->mutex_);
+    sink->Start(device, lock);
   }
-  // The device starts paused: the audio thread does not touch the sink yet.
-  sink->sample_rate_ = obtained.freq;
-  sink->synth_ = SquareWaveSynth(obtained.freq);
-  SDL_PauseAudioDevice(sink->device_, 0);
   return sink;
 }
 
-SdlAudioSink::SdlAudioSink() {
+SdlAudioSink::SdlAudioSink(int buffer_frames) : buffer_frames_(buffer_frames) {
   incoming_.reserve(64);
   taken_.reserve(64);
 }
@@ -107,63 +98,178 @@ SdlAudioSink::~SdlAudioSink() {
 }
 
 void SdlAudioSink::Play(const ScheduledTone& tone) {
-  if (released_) return;
-  if (Lost()) {
-    Release();
-    return;
+  bool wake_keeper = false;
+  {
+    const std::lock_guard lock(mutex_);
+    if (state_ == DeviceState::kSilent) return;
+    incoming_.push_back(tone);
+    if (state_ == DeviceState::kClosed) {
+      state_ = DeviceState::kOpening;
+      wake_keeper = true;
+    }
   }
-  const std::lock_guard lock(mutex_);
-  incoming_.push_back(tone);
+  if (wake_keeper) keeper_due_.notify_one();
 }
 
 void SdlAudioSink::Stop() {
-  if (released_) return;
   const std::lock_guard lock(mutex_);
   incoming_.clear();
   stop_requested_ = true;
 }
 
 void SdlAudioSink::Close() {
-  if (released_) return;
-  const auto deadline = [this] {
-    const std::lock_guard lock(mutex_);
+  {
+    std::unique_lock lock(mutex_);
     std::int64_t units = 0;
     for (const ScheduledTone& tone : incoming_) units += tone.length_units;
     const auto rendered_later = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(pending_samples_) / SampleRate()));
-    return Clock::now() + kDrainGrace + rendered_later + ToneUnitStart(units);
-  }();
-  const auto drained = [this] {
-    return incoming_.empty() && !stop_requested_ && quiet_buffers_ >= kDrainBuffers;
-  };
-  // SDL is asked about the device only with our lock free: its audio thread
-  // may hold SDL's lock while it waits for ours.
-  for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      if (progress_.wait_for(lock, kStatusPoll, drained)) break;
-    }
-    if (Lost() || Clock::now() >= deadline) break;
+        std::chrono::duration<double>(static_cast<double>(pending_samples_) / sample_rate_));
+    const auto deadline = Clock::now() + kDrainGrace + rendered_later + ToneUnitStart(units);
+    progress_.wait_until(lock, deadline, [this] { return Drained(); });
   }
   Release();
 }
 
 bool SdlAudioSink::Silent() const {
-  return released_ || Lost();
+  return State() == DeviceState::kSilent;
+}
+
+SdlAudioSink::DeviceState SdlAudioSink::State() const {
+  const std::lock_guard lock(mutex_);
+  return state_;
+}
+
+int SdlAudioSink::Opens() const {
+  const std::lock_guard lock(mutex_);
+  return opens_;
+}
+
+int SdlAudioSink::SampleRate() const {
+  const std::lock_guard lock(mutex_);
+  return sample_rate_;
 }
 
 SdlAudioSink::Clock::time_point SdlAudioSink::LastOnset() const {
   return Clock::time_point(Clock::duration(onset_ticks_.load()));
 }
 
-bool SdlAudioSink::Lost() const {
-  return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+SdlAudioSink::Device SdlAudioSink::OpenDevice() {
+  SDL_AudioSpec wanted{};
+  wanted.freq = kWantedSampleRate;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = static_cast<Uint16>(buffer_frames_);
+  wanted.callback = Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  const SDL_AudioDeviceID id =
+      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  return {id, obtained.freq};
+}
+
+void SdlAudioSink::KeepDevice() {
+  pthread_setname_np(pthread_self(), "SoundKeeper");
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    // No timeout: from a close to the next tone this thread sleeps.
+    keeper_due_.wait(lock, [this] {
+      return quitting_ || state_ == DeviceState::kOpening ||
+             (state_ == DeviceState::kOpen && (idle_ || lost_));
+    });
+    if (state_ == DeviceState::kOpen) {
+      CloseDevice(lock);
+    } else if (quitting_) {
+      break;
+    } else {
+      Reopen(lock);
+    }
+  }
+  state_ = DeviceState::kSilent;
+  progress_.notify_all();
+}
+
+void SdlAudioSink::Start(Device device, std::unique_lock<std::mutex>& lock) {
+  device_ = device.id;
+  sample_rate_ = device.sample_rate;
+  ++opens_;
+  state_ = DeviceState::kOpen;
+  idle_ = lost_ = false;
+  quiet_buffers_ = 0;
+  quiet_samples_ = 0;
+  lock.unlock();
+  // The audio thread, paused so far, sees the sink only from here on.
+  SDL_PauseAudioDevice(device.id, 0);
+  lock.lock();
+  progress_.notify_all();
+}
+
+void SdlAudioSink::Reopen(std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  const Device device = OpenDevice();
+  lock.lock();
+  if (device.id == 0) {
+    Fail();
+    progress_.notify_all();
+    return;
+  }
+  Start(device, lock);
+}
+
+void SdlAudioSink::CloseDevice(std::unique_lock<std::mutex>& lock) {
+  // A tone that came just as the second of silence ran out keeps the device.
+  if (!quitting_ && !lost_ && !incoming_.empty()) {
+    idle_ = false;
+    return;
+  }
+  state_ = DeviceState::kClosing;
+  const bool lost = lost_;
+  const std::uint32_t device = device_;
+  lock.unlock();
+  // Waits for the audio thread, which may be waiting for the lock.
+  SDL_CloseAudioDevice(device);
+  lock.lock();
+  idle_ = lost_ = false;
+  state_ = DeviceState::kClosed;
+  if (lost) Fail();
+  // Tones that came while it closed open it again.
+  if (state_ == DeviceState::kClosed && !quitting_ && !incoming_.empty()) {
+    state_ = DeviceState::kOpening;
+  }
+  progress_.notify_all();
+}
+
+// The device is gone or would not open. What was left of the schedule is not
+// played late on another device; the next tone tries again, up to a limit.
+void SdlAudioSink::Fail() {
+  incoming_.clear();
+  stop_requested_ = true;
+  pending_samples_ = 0;
+  state_ = ++failures_ >= kFailuresBeforeSilence ? DeviceState::kSilent : DeviceState::kClosed;
+}
+
+bool SdlAudioSink::Drained() const {
+  switch (state_) {
+    case DeviceState::kOpen:
+      return incoming_.empty() && !stop_requested_ && quiet_buffers_ >= kDrainBuffers;
+    case DeviceState::kClosed:
+    case DeviceState::kSilent:
+      return true;
+    case DeviceState::kClosing:
+    case DeviceState::kOpening:
+      return false;
+  }
+  return false;
 }
 
 void SdlAudioSink::Release() {
-  if (released_) return;
-  released_ = true;
-  SDL_CloseAudioDevice(device_);
+  if (!keeper_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    quitting_ = true;
+  }
+  keeper_due_.notify_one();
+  keeper_.join();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -173,13 +279,17 @@ void SdlAudioSink::Callback(void* sink, std::uint8_t* stream, int bytes) {
 }
 
 void SdlAudioSink::Fill(std::span<float> out) {
+  std::uint32_t device = 0;
   {
     const std::lock_guard lock(mutex_);
     if (stop_requested_) {
       synth_.Clear();
       stop_requested_ = false;
     }
-    taken_.swap(incoming_);
+    if (synth_.SampleRate() != sample_rate_) synth_ = SquareWaveSynth(sample_rate_);
+    // Once idle, new tones wait for the device that opens after this one.
+    if (!idle_) taken_.swap(incoming_);
+    device = device_;
   }
   for (const ScheduledTone& tone : taken_) synth_.Schedule(tone);
   taken_.clear();
@@ -189,12 +299,23 @@ void SdlAudioSink::Fill(std::span<float> out) {
   const bool sound = std::any_of(out.begin(), out.end(), [](float s) { return s != 0; });
   if (sound && !sounding_) onset_ticks_.store(Clock::now().time_since_epoch().count());
   sounding_ = sound;
+  // A device that is gone still calls back, with nowhere for the sound to go.
+  const bool lost = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+  bool keeper_due = false;
   {
     const std::lock_guard lock(mutex_);
     quiet_buffers_ = scheduled ? 0 : std::min(quiet_buffers_ + 1, kDrainBuffers);
+    quiet_samples_ = scheduled ? 0 : quiet_samples_ + static_cast<std::int64_t>(out.size());
     pending_samples_ = synth_.PendingSamples();
+    if (lost && !lost_) {
+      lost_ = keeper_due = true;
+    } else if (!idle_ && incoming_.empty() &&
+               quiet_samples_ >= std::int64_t{kIdleSeconds} * sample_rate_) {
+      idle_ = keeper_due = true;
+    }
   }
   progress_.notify_all();
+  if (keeper_due) keeper_due_.notify_one();
 }
 
 }  // namespace console

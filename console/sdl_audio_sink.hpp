@@ -1,6 +1,10 @@
 // The tone schedule played on the default audio device through SDL2's audio
 // subsystem. The game's thread only hands tones over; SDL's audio thread
-// renders them.
+// renders them, and a thread of the sink's own opens and closes the device.
+//
+// An open device costs a wake-up every buffer even in silence, so the device
+// is closed once the schedule has been silent for a second and opened again
+// by the next tone: while a menu waits for a key nothing of the sink runs.
 #pragma once
 
 #include <atomic>
@@ -10,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "audio_sink.hpp"
@@ -24,6 +29,19 @@ class SdlAudioSink final : public AudioSink {
   // Samples per device buffer: at 48 kHz a tone is picked up within about
   // 5 ms of being played.
   static constexpr int kDefaultBufferFrames = 256;
+  // A device that is lost (or fails to open again) is tried again at the next
+  // tone, a headset pulled out giving way to the speakers; after this many
+  // failures the sink stays silent, rather than open a broken device for
+  // every tone.
+  static constexpr int kFailuresBeforeSilence = 3;
+
+  enum class DeviceState {
+    kOpen,
+    kClosing,  // silent for a second, or lost
+    kClosed,   // until the next tone
+    kOpening,  // a tone came while closed; it plays once the device is open
+    kSilent,   // closed for good: released, or too many failures
+  };
 
   // Opens the default audio device, or gives nullptr when there is none.
   static std::unique_ptr<SdlAudioSink> Open(int buffer_frames = kDefaultBufferFrames);
@@ -32,34 +50,61 @@ class SdlAudioSink final : public AudioSink {
   void Play(const ScheduledTone& tone) override;
   void Stop() override;
   // Waits (boundedly) until the last sound has left for the device, then
-  // closes it and SDL's audio.
+  // closes it and SDL's audio. A device being opened is waited for: SDL
+  // cannot give up an open halfway.
   void Close() override;
 
-  // True once the device is closed or lost: from then on tones are silent.
+  // True once the sink has closed the device for good: tones are silent.
   bool Silent() const;
-  int SampleRate() const { return sample_rate_; }
+  DeviceState State() const;
+  // How often a device has been opened, the first time included.
+  int Opens() const;
+  // Of the device opened last.
+  int SampleRate() const;
   // When the device was last handed sound after silence (steady clock).
   Clock::time_point LastOnset() const;
 
  private:
-  SdlAudioSink();
+  struct Device {
+    std::uint32_t id = 0;  // 0: none opened
+    int sample_rate = 0;
+  };
+
+  explicit SdlAudioSink(int buffer_frames);
+  // A paused device whose callback feeds this sink.
+  Device OpenDevice();
+  // The keeper's work, each step with the lock held on entry and on return.
+  void KeepDevice();
+  void Start(Device device, std::unique_lock<std::mutex>& lock);
+  void Reopen(std::unique_lock<std::mutex>& lock);
+  void CloseDevice(std::unique_lock<std::mutex>& lock);
+  void Fail();
+  bool Drained() const;
   static void Callback(void* sink, std::uint8_t* stream, int bytes);
   void Fill(std::span<float> out);
-  bool Lost() const;
   void Release();
 
-  // Set while the device is still paused, then fixed.
+  const int buffer_frames_;
+  std::thread keeper_;  // opens and closes the device; joined by Release
+
+  // Shared between the game's thread, the audio thread and the keeper, held
+  // only to hand tones over and to report progress, never across SDL calls
+  // that wait for the audio thread.
+  mutable std::mutex mutex_;
+  std::condition_variable progress_;    // the audio thread's buffers, the device's state
+  std::condition_variable keeper_due_;  // work for the keeper
+  DeviceState state_ = DeviceState::kClosed;
   std::uint32_t device_ = 0;
   int sample_rate_ = 0;
-  bool released_ = false;  // the game's thread only
-
-  // Shared between the game's thread and the audio thread, held only to
-  // hand tones over and to report progress.
-  mutable std::mutex mutex_;
-  std::condition_variable progress_;
+  int opens_ = 0;
+  int failures_ = 0;
+  bool quitting_ = false;
+  bool idle_ = false;  // silent for a second: the audio thread takes no more tones
+  bool lost_ = false;
   std::vector<ScheduledTone> incoming_;
   bool stop_requested_ = false;
-  int quiet_buffers_ = 0;  // buffers taken since the schedule ran out
+  int quiet_buffers_ = 0;           // buffers taken since the schedule ran out
+  std::int64_t quiet_samples_ = 0;  // the same in samples, for the idle second
   std::int64_t pending_samples_ = 0;
 
   // The audio thread only.

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,11 +149,63 @@ TEST(OpenAudioSink, SilentWhenAskedLeavesTheDeviceAlone) {
 
 #ifdef LETTERVLOED_HAVE_SDL2
 
+using DeviceState = SdlAudioSink::DeviceState;
+
 std::vector<float> ReadSamples(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<float> samples;
   for (float s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
   return samples;
+}
+
+std::set<std::string> Threads() {
+  std::set<std::string> tasks;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    tasks.insert(entry.path().filename().string());
+  return tasks;
+}
+
+std::set<std::string> ThreadsSince(const std::set<std::string>& before) {
+  std::set<std::string> started;
+  for (const std::string& task : Threads()) {
+    if (!before.contains(task)) started.insert(task);
+  }
+  return started;
+}
+
+std::filesystem::path TaskPath(const std::string& task) {
+  return std::filesystem::path("/proc/self/task") / task;
+}
+
+// A field of a thread's status file, as the kernel writes it.
+std::string StatusField(const std::filesystem::path& task, const std::string& name) {
+  std::ifstream status(task / "status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name + ":", 0) == 0) return line.substr(name.size() + 1);
+  }
+  ADD_FAILURE() << "no " << name << " for " << task;
+  return "0";
+}
+
+std::uint64_t ContextSwitches(const std::string& task) {
+  return std::stoull(StatusField(TaskPath(task), "voluntary_ctxt_switches")) +
+         std::stoull(StatusField(TaskPath(task), "nonvoluntary_ctxt_switches"));
+}
+
+// Waits, within a generous bound, for what the audio threads do in their own
+// time; false if it never happens.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+bool Asleep(const std::string& task) {
+  return StatusField(TaskPath(task), "State").find('S') != std::string::npos;
 }
 
 // The sink on SDL's disk driver, writing into a fresh file.
@@ -164,6 +219,15 @@ class DiskSink : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove(file_); }
 
+  // Plays a short tone and waits for the second of silence after it to close
+  // the device.
+  void PlayAndAwaitIdle(std::int64_t start_units) {
+    sink_->Play({500, start_units, 3});
+    ASSERT_TRUE(Eventually([&] { return sdl_->State() == DeviceState::kClosed; }))
+        << "the idle device stayed open";
+  }
+
+  const std::set<std::string> threads_before_ = Threads();
   const std::string file_ = TempPath(testing::UnitTest::GetInstance()->current_test_info()->name());
   const ScopedEnv env_{{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file_}}};
   CapturedOutput output_;
@@ -207,36 +271,107 @@ TEST_F(DiskSink, StopCutsTheSoundShort) {
                sdl_->SampleRate());
 }
 
-// The signals blocked in a thread, from the kernel's view of it.
-std::uint64_t BlockedSignals(const std::filesystem::path& task) {
-  std::ifstream status(task / "status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("SigBlk:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
-  }
-  return 0;
+TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
+  const std::set<std::string> threads_open = Threads();
+  const std::vector<ScheduledTone> first = Figure(kStartUnits, {{700, 0.5}, {500, 0.5}});
+  for (const ScheduledTone& tone : first) sink_->Play(tone);
+  ASSERT_TRUE(Eventually([&] { return sdl_->State() == DeviceState::kClosed; }))
+      << "the idle device stayed open";
+
+  // The closed device's file: the figure, then a second of silence by the
+  // device's own clock, give or take the buffers in flight.
+  const int rate = sdl_->SampleRate();
+  const std::vector<float> samples = ReadSamples(file_);
+  const std::vector<SampleRun> runs = SoundRuns(samples);
+  ASSERT_FALSE(runs.empty());
+  ExpectFigure(samples, runs.front().begin, first, rate);
+  const std::int64_t silence = static_cast<std::int64_t>(samples.size()) - runs.back().end;
+  EXPECT_GE(silence, rate);
+  EXPECT_LE(silence, rate + rate / 10);
+
+  // SDL's audio thread has gone; what is left of the sink sleeps with no
+  // timer to wake it.
+  const std::set<std::string> threads_closed = Threads();
+  EXPECT_LT(threads_closed.size(), threads_open.size());
+  EXPECT_TRUE(std::includes(threads_open.begin(), threads_open.end(), threads_closed.begin(),
+                            threads_closed.end()));
+  const std::set<std::string> sink_threads = ThreadsSince(threads_before_);
+  ASSERT_FALSE(sink_threads.empty());
+  ASSERT_TRUE(Eventually([&] { return std::ranges::all_of(sink_threads, Asleep); }));
+  std::vector<std::uint64_t> switches;
+  for (const std::string& task : sink_threads) switches.push_back(ContextSwitches(task));
+  std::this_thread::sleep_for(300ms);
+  std::vector<std::uint64_t> switches_later;
+  for (const std::string& task : sink_threads) switches_later.push_back(ContextSwitches(task));
+  EXPECT_EQ(switches_later, switches) << "a thread of the closed sink woke up";
+
+  // The next figure opens the device again, which writes a fresh file, and
+  // plays in full from its first sample of sound.
+  const int opens = sdl_->Opens();
+  const std::vector<ScheduledTone> next =
+      Figure(kStartUnits + 100000, {{1500, 0.7}, {30000, 0.7}, {900, 1.5}, {700, 1.5}});
+  for (const ScheduledTone& tone : next) sink_->Play(tone);
+  sink_->Close();
+  EXPECT_EQ(sdl_->Opens(), opens + 1);
+  EXPECT_EQ(output_.Take(), "");
+  const std::vector<float> reopened = ReadSamples(file_);
+  const std::vector<SampleRun> reopened_runs = SoundRuns(reopened);
+  ASSERT_FALSE(reopened_runs.empty());
+  ExpectFigure(reopened, reopened_runs.front().begin, next, sdl_->SampleRate());
 }
 
-std::set<std::string> Threads() {
-  std::set<std::string> tasks;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-    tasks.insert(entry.path().filename().string());
-  return tasks;
+// The system call `task` is blocked in, or -1 while it runs.
+long BlockedIn(const std::string& task) {
+  std::ifstream file(TaskPath(task) / "syscall");
+  long call = -1;
+  file >> call;
+  return call;
 }
 
-TEST(SdlAudioSinkThreads, TakeNoSignals) {
-  const std::string file = TempPath("signals.raw");
-  const ScopedEnv env({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file}});
-  const std::set<std::string> before = Threads();
-  const std::uint64_t own_before = BlockedSignals("/proc/thread-self");
+TEST_F(DiskSink, StopAndCloseWhileTheDeviceOpensAgain) {
+  ASSERT_NO_FATAL_FAILURE(PlayAndAwaitIdle(kStartUnits));
 
-  std::unique_ptr<AudioSink> sink = OpenAudioSink(false);
-  ASSERT_NE(dynamic_cast<SdlAudioSink*>(sink.get()), nullptr);
-  EXPECT_EQ(BlockedSignals("/proc/thread-self"), own_before) << "our own mask is restored";
-  int started = 0;
-  for (const std::string& task : Threads()) {
-    if (before.contains(task)) continue;
-    ++started;
-    const std::uint64_t blocked = BlockedSignals(std::filesystem::path("/proc/self/task") / task);
+  // Opening a FIFO for writing waits for a reader: until the test starts one
+  // the device is held opening.
+  const std::string fifo = TempPath("opening.fifo");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const ScopedEnv to_fifo({{"SDL_DISKAUDIOFILE", fifo}});
+  sink_->Play({1000, kStartUnits + 100000, 10 * 18 * kToneUnitsPerTick});  // ten seconds
+  ASSERT_TRUE(Eventually([&] {
+    return std::ranges::any_of(ThreadsSince(threads_before_), [](const std::string& task) {
+      return BlockedIn(task) == SYS_openat;
+    });
+  })) << "no thread of the sink opens the device";
+  sink_->Stop();
+  const std::vector<ScheduledTone> figure =
+      Figure(kStartUnits + 200000, {{900, 1.5}, {700, 1.5}, {500, 1.5}});
+  for (const ScheduledTone& tone : figure) sink_->Play(tone);
+  ASSERT_EQ(sdl_->State(), DeviceState::kOpening);
+
+  // The reader comes once Close waits, and reads until the device is closed.
+  const std::string closer = std::to_string(syscall(SYS_gettid));
+  std::vector<float> samples;
+  std::thread reader([&] {
+    EXPECT_TRUE(Eventually([&] { return BlockedIn(closer) == SYS_futex; }));
+    samples = ReadSamples(fifo);
+  });
+  sink_->Close();
+  reader.join();
+  std::filesystem::remove(fifo);
+  EXPECT_TRUE(sdl_->Silent());
+  EXPECT_EQ(output_.Take(), "");
+
+  // Only the figure after Stop, and all of it: Close waited for it.
+  const std::vector<SampleRun> runs = SoundRuns(samples);
+  ASSERT_FALSE(runs.empty());
+  ExpectFigure(samples, runs.front().begin, figure, sdl_->SampleRate());
+}
+
+// Every thread in `tasks` blocks every signal it can, from the kernel's view.
+void ExpectTakeNoSignals(const std::set<std::string>& tasks) {
+  for (const std::string& task : tasks) {
+    const std::uint64_t blocked = std::stoull(StatusField(TaskPath(task), "SigBlk"), nullptr, 16);
     std::string open_to;
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
       // SIGKILL and SIGSTOP cannot be blocked, and the C library keeps the
@@ -246,26 +381,41 @@ TEST(SdlAudioSinkThreads, TakeNoSignals) {
     }
     EXPECT_EQ(open_to, "") << "thread " << task << " takes these signals";
   }
-  EXPECT_GT(started, 0) << "SDL started no audio thread";
-  sink->Close();
-  std::filesystem::remove(file);
 }
 
-TEST(SdlAudioSinkLost, DeviceThatFailsGoesSilent) {
+TEST_F(DiskSink, ThreadsTakeNoSignals) {
+  const std::string own_mask = StatusField("/proc/thread-self", "SigBlk");
+  const std::set<std::string> started = ThreadsSince(threads_before_);
+  EXPECT_GE(started.size(), 2u) << "no keeper and audio thread";
+  ExpectTakeNoSignals(started);
+  EXPECT_EQ(StatusField("/proc/thread-self", "SigBlk"), own_mask) << "our own mask is restored";
+
+  // The audio thread of a device opened again is started by the keeper.
+  ASSERT_NO_FATAL_FAILURE(PlayAndAwaitIdle(kStartUnits));
+  const std::set<std::string> closed = Threads();
+  sink_->Play({500, kStartUnits + 100000, 3});
+  ASSERT_TRUE(Eventually([&] { return !ThreadsSince(closed).empty(); }));
+  ExpectTakeNoSignals(ThreadsSince(closed));
+  sink_->Close();
+}
+
+TEST(SdlAudioSinkLost, DeviceThatFailsIsTriedAgainThenLeftSilent) {
   // Writes to /dev/full fail, and SDL takes the device for gone.
   const ScopedEnv env({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/full"}});
   CapturedOutput output;
   std::unique_ptr<AudioSink> sink = OpenAudioSink(false);
   auto* sdl = dynamic_cast<SdlAudioSink*>(sink.get());
   ASSERT_NE(sdl, nullptr);
-  const auto give_up = std::chrono::steady_clock::now() + 5s;
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
   for (std::int64_t start = kStartUnits; !sdl->Silent(); start += 3) {
-    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the failing device was not noticed";
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the failing device was not given up";
     sink->Play({500, start, 3});
     std::this_thread::sleep_for(5ms);
   }
+  EXPECT_EQ(sdl->Opens(), SdlAudioSink::kFailuresBeforeSilence);
   sink->Play({700, kStartUnits + 100000, 10});
   sink->Close();
+  EXPECT_EQ(sdl->Opens(), SdlAudioSink::kFailuresBeforeSilence);
   sink.reset();
   EXPECT_EQ(output.Take(), "");
 }
