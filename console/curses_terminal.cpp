@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,10 +13,12 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -137,6 +140,48 @@ class SignalScope {
   if (g_stop_signal == 0 && sigismember(&pending, SIGHUP)) g_stop_signal = SIGHUP;
   if (g_stop_signal != 0) throw ProgramExit{128 + g_stop_signal, g_stop_signal};
   throw ProgramExit{1, 0};
+}
+
+// ---- The wait's deadline -----------------------------------------------------
+// ppoll's own timeout is relative, and the kernel lets it run late by its
+// timer slack, 0.1% of the time waited (a millisecond a second). An absolute
+// CLOCK_MONOTONIC timerfd in the poll set goes off at its moment.
+class WakeTimer {
+ public:
+  WakeTimer() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {
+    if (fd_ < 0) throw TerminalUnavailable(std::string("no timer: ") + std::strerror(errno));
+  }
+  ~WakeTimer() { close(fd_); }
+  WakeTimer(const WakeTimer&) = delete;
+  WakeTimer& operator=(const WakeTimer&) = delete;
+
+  int Fd() const { return fd_; }
+
+  // Goes off at CLOCK_MONOTONIC reading `at` (at once for one past), or never
+  // without one. A timer already set so costs no call.
+  void Set(std::optional<Nanos> at) {
+    if (at == armed_) return;
+    itimerspec spec{};
+    // An all-zero time would disarm it.
+    if (at) spec.it_value = ToTimespec(std::max(*at, Nanos(1)));
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    armed_ = at;
+  }
+
+  // After it went off: takes the expiry, so the descriptor is quiet again.
+  void Expired() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read_bytes = read(fd_, &count, sizeof count);
+    armed_.reset();
+  }
+
+ private:
+  int fd_;
+  std::optional<Nanos> armed_;  // as the kernel has it
+};
+
+std::optional<Nanos> Earlier(std::optional<Nanos> a, Nanos b) {
+  return a ? std::min(*a, b) : b;
 }
 
 // ---- Capabilities ------------------------------------------------------------
@@ -375,6 +420,21 @@ Nanos EscDelayFrom(const char* escdelay) {
   return std::chrono::milliseconds(ms);
 }
 
+BlinkStyle BlinkStyleFor(const char* term) {
+  const std::string_view name = term == nullptr ? "" : term;
+  const bool steady = name.find("kitty") != std::string_view::npos ||
+                      name.find("alacritty") != std::string_view::npos || name == "linux";
+  return steady ? BlinkStyle::kSoft : BlinkStyle::kTerminal;
+}
+
+bool BlinkGlyphShown(Nanos monotonic) {
+  return monotonic / kBlinkPhase % 2 == 0;
+}
+
+Nanos NextBlinkTurn(Nanos monotonic) {
+  return (monotonic / kBlinkPhase + 1) * kBlinkPhase;
+}
+
 // ---- One open session on the terminal --------------------------------------------
 
 // The curses screen, from newterm to endwin. Checks that the terminal can
@@ -431,6 +491,9 @@ struct CursesTerminal::State {
  private:
   void SetModes();
   void DrawCell(int index);
+  bool DrawCells(bool all);
+  bool TurnBlinkPhase();
+  void ShowBlinkPhase();
   bool PlaceCursor();
   void Repaint();
   void DrawNotice();
@@ -441,9 +504,11 @@ struct CursesTerminal::State {
   void EndEscWait(KeyBuffer& keys);
 
   RealClock& clock_;
+  WakeTimer timer_;
   SignalScope signals_;  // before the screen, so ncurses installs no handlers of its own
   CursesScreen screen_;
   bool monochrome_;
+  BlinkStyle blink_;
   Palette palette_;
   std::array<Glyph, 256> glyphs_;
   KeyDecoder decoder_;
@@ -456,11 +521,14 @@ struct CursesTerminal::State {
   int shown_row_ = 0;
   int shown_col_ = 0;
   bool too_small_ = false;
+  std::vector<int> blinking_;   // the cells shown with the blink bit, for the soft blink
+  bool glyphs_hidden_ = false;  // the soft blink's phase those cells are drawn in
 };
 
 CursesTerminal::State::State(RealClock& clock, const CursesOptions& options)
     : clock_(clock),
       monochrome_(options.monochrome || !has_colors()),
+      blink_(options.blink),
       palette_(!monochrome_),
       glyphs_(MakeGlyphs(options.ascii_lines)),
       decoder_(LocaleIsUtf8(), options.esc_delay, TerminalKeys()) {
@@ -495,7 +563,8 @@ void CursesTerminal::State::DrawCell(int index) {
   const int bg = (cell.attr >> 4) & 0x07;
   const bool blink = (cell.attr & 0x80) != 0;
   const bool unseen = fg == 0 && bg == 0;  // black on black: nothing to see
-  const Glyph glyph = unseen ? Glyph{} : glyphs_[cell.code];
+  const bool hidden = blink && blink_ == BlinkStyle::kSoft && glyphs_hidden_;
+  const Glyph glyph = unseen || hidden ? Glyph{} : glyphs_[cell.code];
   short pair = 0;
   attr_t attributes = A_NORMAL;
   if (!monochrome_) {
@@ -506,7 +575,7 @@ void CursesTerminal::State::DrawCell(int index) {
     if (fg & 8) attributes |= A_BOLD;
     if (bg != 0) attributes |= A_REVERSE;
   }
-  if (blink) attributes |= A_BLINK;
+  if (blink && blink_ == BlinkStyle::kTerminal) attributes |= A_BLINK;
   const wchar_t text[2] = {glyph.character, L'\0'};
   cchar_t shown;
   setcchar(&shown, text, attributes | glyph.attributes, pair, nullptr);
@@ -540,14 +609,45 @@ void CursesTerminal::State::Present(const Frame& frame) {
   cursor_col_ = frame.cursor_col;
   cursor_visible_ = frame.cursor_visible;
   if (too_small_) return;
-  bool changed = false;
+  const bool drew = DrawCells(false);
+  if (PlaceCursor() || drew) wrefresh(stdscr);
+}
+
+// Hands curses the cells that differ from what it was given (all of them
+// when `all`), and the blinking ones when the soft blink's phase has turned;
+// true when it drew any.
+bool CursesTerminal::State::DrawCells(bool all) {
+  const bool soft = blink_ == BlinkStyle::kSoft;
+  const bool turned = soft && TurnBlinkPhase();
+  blinking_.clear();
+  bool drew = false;
   const int cells = std::min(LINES, kRows) * kCols;
   for (int index = 0; index < cells; ++index) {
-    if (drawn_[index] == frame_[index]) continue;
+    const bool blinks = soft && (frame_[index].attr & 0x80) != 0;
+    if (blinks) blinking_.push_back(index);
+    if (!all && drawn_[index] == frame_[index] && !(turned && blinks)) continue;
     DrawCell(index);
-    changed = true;
+    drew = true;
   }
-  if (PlaceCursor() || changed) wrefresh(stdscr);
+  return drew;
+}
+
+// The soft blink's phase now; true when it differs from the one the blinking
+// cells were drawn in.
+bool CursesTerminal::State::TurnBlinkPhase() {
+  const bool hidden = !BlinkGlyphShown(RealClock::ReadMonotonic());
+  const bool turned = hidden != glyphs_hidden_;
+  glyphs_hidden_ = hidden;
+  return turned;
+}
+
+// A wait's wake-up at a turn of the phase: only the blinking cells drawn
+// again, the cursor back in its place.
+void CursesTerminal::State::ShowBlinkPhase() {
+  if (blinking_.empty() || too_small_ || !TurnBlinkPhase()) return;
+  for (int index : blinking_) DrawCell(index);
+  PlaceCursor();
+  wrefresh(stdscr);
 }
 
 // Everything drawn again, on a cleared terminal: after a resize, a return
@@ -557,8 +657,7 @@ void CursesTerminal::State::Repaint() {
   if (too_small_) {
     DrawNotice();
   } else {
-    const int cells = std::min(LINES, kRows) * kCols;
-    for (int index = 0; index < cells; ++index) DrawCell(index);
+    DrawCells(true);
   }
   shown_row_ = shown_col_ = 0;
   PlaceCursor();
@@ -664,26 +763,33 @@ void CursesTerminal::State::PollKeys(KeyBuffer& keys) {
   EndEscWait(keys);
 }
 
-// ppoll takes a relative timeout: it is worked out afresh from the absolute
-// deadline just before each call, so nothing adds up over many waits. While
-// the window is too small the wait goes on (keys typed at the notice are
-// dropped: nobody could see what they would answer).
+// The deadline is the timer's, worked out afresh from console time before
+// each sleep, so a freeze in between moves it. A soft blink's turn ends the
+// sleep too, but not the wait. While the window is too small the wait goes
+// on (keys typed at the notice are dropped: nobody could see what they would
+// answer).
 void CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
   KeyBuffer unseen;
   for (;;) {
     std::optional<Nanos> until = deadline ? clock_.MonotonicAt(*deadline) : std::nullopt;
-    if (const auto held = decoder_.HeldUntil()) until = until ? std::min(*until, *held) : *held;
-    timespec timeout{};
-    if (until) timeout = ToTimespec(std::max(Nanos(0), *until - RealClock::ReadMonotonic()));
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ppoll(&input, 1, until ? &timeout : nullptr, &signals_.WaitMask());
+    if (const auto held = decoder_.HeldUntil()) until = Earlier(until, *held);
+    const bool blinking = !blinking_.empty() && !too_small_;
+    timer_.Set(blinking ? Earlier(until, NextBlinkTurn(RealClock::ReadMonotonic())) : until);
+    pollfd ready_fds[2] = {{STDIN_FILENO, POLLIN, 0}, {timer_.Fd(), POLLIN, 0}};
+    const int ready = ppoll(ready_fds, 2, nullptr, &signals_.WaitMask());
     if (ready < 0 && errno != EINTR) EndOfInput();
+    const short input = ready > 0 ? ready_fds[0].revents : 0;
+    if (ready > 0 && ready_fds[1].revents != 0) timer_.Expired();
     ActOnSignals();
     KeyBuffer& into = too_small_ ? unseen : keys;
-    if (ready > 0) ReadInput(input.revents, into);
+    if (input != 0) ReadInput(input, into);
     EndEscWait(into);
     unseen.Clear();
-    if (!too_small_) return;
+    ShowBlinkPhase();
+    if (too_small_) continue;
+    const bool only_turned =
+        ready > 0 && input == 0 && !(until && RealClock::ReadMonotonic() >= *until);
+    if (!only_turned) return;
   }
 }
 

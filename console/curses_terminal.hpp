@@ -21,15 +21,36 @@ class TerminalUnavailable : public std::runtime_error {
 
 inline constexpr Nanos kDefaultEscDelay = std::chrono::milliseconds(25);
 
+// How the cells whose attribute has the blink bit blink.
+enum class BlinkStyle {
+  kTerminal,  // with the terminal's own blink attribute
+  kSoft,      // drawn steady, the program showing and hiding the glyph
+  kOff,       // drawn steady and visible
+};
+
 struct CursesOptions {
   bool monochrome = false;             // draw the monochrome way even where there are colours
   bool ascii_lines = false;            // ASCII stand-ins for the line and shade glyphs
   Nanos esc_delay = kDefaultEscDelay;  // Esc waits this long for a sequence
+  BlinkStyle blink = BlinkStyle::kTerminal;
 };
 
 // The Esc delay that ESCDELAY (milliseconds, or null when not set) asks for;
 // 25 ms when it is not set or not a number of 0..10000.
 Nanos EscDelayFrom(const char* escdelay);
+
+// The blink for terminal type `term` (TERM, or null when not set): soft where
+// the terminal is known not to blink (kitty and Alacritty draw blinking text
+// steady, the Linux console shows it on a bright background), else the
+// terminal's own.
+BlinkStyle BlinkStyleFor(const char* term);
+
+// The soft blink turns every kBlinkPhase of CLOCK_MONOTONIC, from its epoch:
+// the glyphs show in even phases and are blanks in odd ones.
+inline constexpr Nanos kBlinkPhase = std::chrono::milliseconds(266);
+bool BlinkGlyphShown(Nanos monotonic);
+// The first turn of the phase after `monotonic`.
+Nanos NextBlinkTurn(Nanos monotonic);
 
 class CursesTerminal final : public Terminal {
  public:

@@ -36,6 +36,20 @@ std::optional<std::string> Environment(const char* name) {
   std::_Exit(128 + signal);  // a signal whose default is not to end the process
 }
 
+console::BlinkStyle BlinkStyleOf(shell::BlinkMode mode) {
+  switch (mode) {
+    case shell::BlinkMode::kTerminal:
+      return console::BlinkStyle::kTerminal;
+    case shell::BlinkMode::kSoft:
+      return console::BlinkStyle::kSoft;
+    case shell::BlinkMode::kOff:
+      return console::BlinkStyle::kOff;
+    case shell::BlinkMode::kAuto:
+      break;
+  }
+  return console::BlinkStyleFor(std::getenv("TERM"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +74,7 @@ int main(int argc, char** argv) {
   terminal_options.monochrome = line.options.mono;
   terminal_options.ascii_lines = line.options.ascii;
   terminal_options.esc_delay = console::EscDelayFrom(std::getenv("ESCDELAY"));
+  terminal_options.blink = BlinkStyleOf(line.options.blink);
   console::RealClock clock;
   console::CursesTerminal terminal(clock, terminal_options);
   // Where the tones go: the one place the sink is chosen (silent for now;
