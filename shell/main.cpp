@@ -5,10 +5,12 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "audio_device.hpp"
 #include "command_line.hpp"
 #include "console.hpp"
 #include "curses_terminal.hpp"
@@ -77,10 +79,9 @@ int main(int argc, char** argv) {
   terminal_options.blink = BlinkStyleOf(line.options.blink);
   console::RealClock clock;
   console::CursesTerminal terminal(clock, terminal_options);
-  // Where the tones go: the one place the sink is chosen (silent for now;
-  // the audio device goes here, and stays out with --silent).
-  console::SilentSink sink;
-  console::InstallDevices({terminal, clock, sink});
+  // Where the tones go: the sound device, unless --silent or there is none.
+  const std::unique_ptr<console::AudioSink> sink = console::OpenAudioSink(line.options.silent);
+  console::InstallDevices({terminal, clock, *sink});
 
   try {
     return shell::RunLettervloed();
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const console::ProgramExit& exit) {
     terminal.Close();
-    sink.Stop();
+    sink->Stop();
     if (exit.signal != 0) DieBy(exit.signal);
     return exit.status;
   }
