@@ -1,0 +1,86 @@
+// A machine without a sound device: the game plays a turn with the same
+// timing as with --silent, and nothing from the audio library reaches the
+// screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "tmux_session.hpp"
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLightGrey = 7;  // the background of a mark
+
+bool MarkShown(TmuxSession& session) {
+  const PaneImage image = session.Image();
+  for (int row = 8; row <= 14; row += 2) {
+    for (int col = 18; col <= 36; col += 6) {
+      if (image.At(row, col).bg == kLightGrey) return true;
+    }
+  }
+  return false;
+}
+
+struct SoundCase {
+  const char* name;
+  Launch launch;
+};
+
+class WithoutSoundDevice : public testing::TestWithParam<SoundCase> {
+ protected:
+  void SetUp() override {
+    if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
+  }
+};
+
+TEST_P(WithoutSoundDevice, PlaysATurnWithTheSameTiming) {
+  TmuxSession session(GetParam().launch);
+  ASSERT_TRUE(session.WaitForText("Kies een mogelijkheid")) << session.Dump();
+  session.SendKeys({"1"});
+  ASSERT_TRUE(session.WaitForText("Kies het aantal spelers")) << session.Dump();
+  session.SendKeys({"1"});
+  ASSERT_TRUE(session.WaitForText("Druk op een toets")) << session.Dump();
+  session.SendKeys({"x"});
+  const auto letters_asked = Clock::now();
+  ASSERT_TRUE(session.WaitForText("Druk op de spatiebalk")) << session.Dump();
+  // The first mark follows the third change of the clock's second.
+  ASSERT_TRUE(session.WaitFor([&](const auto&) { return MarkShown(session); }, 5s))
+      << session.Dump();
+  const auto lead_in = Clock::now() - letters_asked;
+  EXPECT_GE(lead_in, 1900ms);
+  EXPECT_LE(lead_in, 3300ms);
+
+  session.SendKeys({"Space"});
+  ASSERT_TRUE(session.WaitForText("Toets uw antwoord in")) << session.Dump();
+  session.SendKeys({"ABCDEFGHIJKL", "Enter"});
+  ASSERT_TRUE(session.WaitForText("FOUT : U verdient 0 punten", 20s)) << session.Dump();
+
+  // Only the game's own screen: the rows between its boxes and row 25 stay blank.
+  const auto rows = session.Rows();
+  for (const int row : {4, 5, 6, 16, 20, 24, 25}) {
+    EXPECT_TRUE(rows.size() < static_cast<std::size_t>(row) || rows[row - 1].empty())
+        << "row " << row << ": " << rows[row - 1];
+  }
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForText("Spel afbreken? (J/N)")) << session.Dump();
+  session.SendKeys({"j"});
+  ASSERT_TRUE(session.WaitForText("Kies een mogelijkheid")) << session.Dump();
+  session.SendKeys({"9"});
+  const auto ending = session.WaitForEnd();
+  ASSERT_TRUE(ending.has_value());
+  EXPECT_EQ(ending->exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, WithoutSoundDevice,
+    testing::Values(SoundCase{"Silent", {.args = {"--silent"}}},
+                    SoundCase{"AlsaWithoutCard", {.environment = {"SDL_AUDIODRIVER=alsa"}}},
+                    SoundCase{"NoSuchDriver", {.environment = {"SDL_AUDIODRIVER=nonesuch"}}},
+                    SoundCase{"Default", {}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace e2e
