@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -662,6 +663,27 @@ double PastSecondMs(Wall::time_point t) {
   return (ns.count() % 1000000000) / 1e6;
 }
 
+// Nanoseconds since local midnight of a realtime moment: the game's clock
+// ticks count from there.
+std::int64_t NanosOfDay(Wall::time_point t) {
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+  const std::time_t seconds = ns / 1000000000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const std::int64_t day_seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  return day_seconds * 1000000000 + ns % 1000000000;
+}
+
+// The answer clock counts 455 changes of the tick from the tick of the
+// prompt: the moment the 455th tick after the prompt's tick begins.
+double TimeUpLatenessMs(Wall::time_point prompt, Wall::time_point time_up) {
+  const double ns_per_tick = 1e9 / kTicksPerSecond;
+  const auto prompt_tick = static_cast<std::int64_t>(NanosOfDay(prompt) / ns_per_tick);
+  const double due_ns = static_cast<double>(prompt_tick + kAnswerTicks) * ns_per_tick;
+  return (static_cast<double>(NanosOfDay(time_up)) - due_ns) / 1e6;
+}
+
 void MeasureStartUp(GameProcess& game, Figures& figures) {
   const Snapshot blank = game.terminal().Copy();
   game.Expect(ShowsTitleScreen, 5s, "the title screen with the menu");
@@ -771,8 +793,7 @@ void MeasureAnswerEntry(GameProcess& game, Figures& figures) {
   const Seen prompt = game.Expect("Toets uw antwoord in", 3s);
   const Seen time_up = game.Expect("Uw tijd is om !!!!!", 40s);
   figures.answer = LoadBetween(prompt.sample, time_up.sample);
-  const Secs limit{kAnswerTicks / kTicksPerSecond};
-  figures.timeup_lateness_ms = Millis(time_up.at.mono - prompt.at.mono - limit).count();
+  figures.timeup_lateness_ms = TimeUpLatenessMs(prompt.at.real, time_up.at.real);
 }
 
 // Esc until the abort dialog shows (the game looks for Esc only at its own
@@ -881,8 +902,9 @@ How:
 - latency: key written to the pty until the first byte back; PgDn and PgUp by
   turns on the instructions, each after the output of the one before is quiet.
 - marks: the first byte's CLOCK_REALTIME past its whole second (each mark
-  follows a change of the second). Time-up: its arrival less the prompt's,
-  less 455 / 18.2065 s.
+  follows a change of the second). Time-up: its arrival less the start of
+  the 455th tick after the prompt's tick, ticks counted from local midnight
+  as the game's clock counts them (the clock expires on a tick change).
 - peak memory: VmHWM at the menu just before "9": the default run after all of
   the above, the --silent run after the title, the pages and a turn up to its
   first mark.
