@@ -1,9 +1,10 @@
-// The player-count question.
+// The player-count question, and one game after another.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "game_fixture.hpp"
+#include "word_list.hpp"
 
 namespace game {
 namespace {
@@ -52,6 +53,91 @@ TEST_F(PlayerCountQuestion, KeysAndScreen) {
       for (int col = 5; col <= 75; ++col) ASSERT_EQ(cells[CellIndex(row, col)].attr, 0x1f);
     }
   }
+}
+
+// Plays `turns` turns on `t`: a key at each ready prompt, the space bar at
+// once, then the answer that `answer` gives. The steps of a turn are added
+// when the turn before has been answered, so an answer can be the word of its
+// own turn; `then` adds the steps after the last turn.
+void PlayTurns(VirtualTerminal& t, int turns, const std::function<Text()>& answer,
+               const std::function<void()>& on_ready, const std::function<void()>& then) {
+  if (turns == 0) {
+    then();
+    return;
+  }
+  t.When(RowShowing(22, "Druk op een toets"), on_ready, "x")
+      .When(
+          RowShowing(22, "Druk op de spatiebalk"), [] {}, " ")
+      .When(RowShowing(22, "Toets uw antwoord in"), [&t, turns, answer, on_ready, then] {
+        t.TypeNow(answer() + key::kEnter);
+        PlayTurns(t, turns - 1, answer, on_ready, then);
+      });
+}
+
+// Rows 7..12 of the score panel's columns.
+std::vector<std::string> PanelRows(const ScreenCells& cells) {
+  std::vector<std::string> rows;
+  for (int row = 7; row <= 12; ++row) rows.push_back(CellsText(cells, row, 49, 20));
+  return rows;
+}
+
+class GameFlow : public GameTest {
+ protected:
+  GameFlow() { Game.RoundCount = 1; }
+
+  // One game of `players` through the question; the screen at each ready
+  // prompt and at the results.
+  struct Seen {
+    std::vector<ScreenCells> ready;
+    ScreenCells results{};
+  };
+  Seen Play(int players, const std::function<Text()>& answer) {
+    Seen seen;
+    auto& t = vc.terminal;
+    t.TypeWhenShown("Kies het aantal spelers", Text(1, static_cast<char>('0' + players)));
+    PlayTurns(
+        t, players, answer, [&] { seen.ready.push_back(t.Shown()); },
+        [&] {
+          t.When(
+              RowShowing(12, "UITSLAG"), [&] { seen.results = t.Shown(); }, "x");
+        });
+    EXPECT_TRUE(AskPlayerCount());
+    PlayGame();
+    EXPECT_TRUE(t.ScriptDone());
+    return seen;
+  }
+};
+
+TEST_F(GameFlow, TwoPlayersAfterFourResetOnlyTheirOwnScores) {
+  const auto right = [] { return Words.CurrentWord; };
+  const Seen four = Play(4, right);
+  ASSERT_EQ(four.ready.size(), 4u);
+  const std::string top = "╔" + Repeat("═", 18) + "╗";
+  const std::string bottom = "╚" + Repeat("═", 18) + "╝";
+  const std::string none(20, ' ');
+  EXPECT_EQ(PanelRows(four.ready[3]),
+            (std::vector<std::string>{top, "║ Speler 1 .... 12 ║", "║ Speler 2 .... 12 ║",
+                                      "║ Speler 3 .... 12 ║", "║ Speler 4 ....  0 ║", bottom}));
+
+  // Player 1 answers wrong and player 2 right: 0 and 12, not 12 and 24.
+  const Seen two =
+      Play(2, [] { return Game.CurrentPlayer == 1 ? Text("QQQQQQQQQQQQ") : Words.CurrentWord; });
+  ASSERT_EQ(two.ready.size(), 2u);
+  for (const ScreenCells& ready : two.ready) {
+    EXPECT_EQ(PanelRows(ready),
+              (std::vector<std::string>{top, "║ Speler 1 ....  0 ║", "║ Speler 2 ....  0 ║", bottom,
+                                        none, none}));
+    EXPECT_FALSE(ScreenShows(ready, "Speler 3"));
+    EXPECT_FALSE(ScreenShows(ready, "Speler 4"));
+  }
+  EXPECT_EQ(CellsText(two.results, 15, 26, 29), " 1.  Speler 2 ...........  12");
+  EXPECT_EQ(CellsText(two.results, 16, 26, 29), " 2.  Speler 1 ...........   0");
+  EXPECT_EQ(CellsText(two.results, 17, 26, 29), std::string(29, ' '));
+  EXPECT_FALSE(ScreenShows(two.results, "Speler 3"));
+  EXPECT_FALSE(ScreenShows(two.results, "Speler 4"));
+  EXPECT_EQ((std::array<int, 4>{Game.Score[1], Game.Score[2], Game.Score[3], Game.Score[4]}),
+            (std::array<int, 4>{0, 12, 12, 12}))
+      << "players 3 and 4 keep the points of the four-player game";
 }
 
 }  // namespace
