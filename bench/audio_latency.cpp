@@ -1,10 +1,13 @@
-// What the program's own SDL sink costs, in three parts:
+// What the program's own SDL sink costs, in four parts:
+// - how long Open takes, and how long after it the keeper has loaded SDL,
+//   started its audio and opened the device;
 // - how long a tone takes from Play to the audio callback that first hands
 //   its sound to the device, with the device open (a hundred short tones);
 // - what an idle sink costs: wake-ups and CPU a second of its threads while
 //   the open device plays silence, and after it has closed the device;
-// - the first tone after such a close: how long Play takes, and how late the
-//   sound is while the device opens again.
+// - the first tone after such a close: how long Play takes, how long SDL's
+//   audio takes to start and the device to open again, and how late the
+//   sound is.
 //
 //   audio_latency [--driver NAME] [--frames N] [--count N] [--idle-count N]
 //                 [--idle-window SECONDS]
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -143,18 +147,38 @@ class Quantiles {
   std::vector<double> values_;
 };
 
+// Polls the sink until `done` holds for its device's state, within five
+// seconds: the time since `since`, or nothing.
+template <typename Done>
+std::optional<Clock::duration> Await(const Sink& sink, Clock::time_point since, Done done) {
+  while (!done(sink.State())) {
+    if (Clock::now() - since > std::chrono::seconds(5)) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  return Clock::now() - since;
+}
+
+bool IsOpen(Sink::DeviceState state) {
+  return state == Sink::DeviceState::kOpen;
+}
+
 // Tones start after the last has ended, as a new figure does.
 class Player {
  public:
   explicit Player(Sink& sink) : sink_(sink) {}
 
-  // Plays a short tone and waits for its sound to reach the callback; false
-  // when it never does.
-  bool PlayOne(Quantiles& play_ms, Quantiles& latency_ms) {
+  // Plays a short tone and waits for its sound to reach the callback (and,
+  // with `open_ms`, first for the device to open); false when it never does.
+  bool PlayOne(Quantiles& play_ms, Quantiles& latency_ms, Quantiles* open_ms = nullptr) {
     const Clock::time_point played = Clock::now();
     sink_.Play({1000, start_units_, 3});
     play_ms.Add(Millis(Clock::now() - played).count());
     start_units_ += 1000;
+    if (open_ms != nullptr) {
+      const auto opened = Await(sink_, played, IsOpen);
+      if (!opened) return false;
+      open_ms->Add(Millis(*opened).count());
+    }
     while (sink_.LastOnset() < played && Clock::now() - played < std::chrono::seconds(1))
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     if (sink_.LastOnset() < played) return false;
@@ -162,13 +186,16 @@ class Player {
     return true;
   }
 
-  // Waits until the sink has closed its idle device; false when it does not.
-  bool AwaitClosed() {
-    const Clock::time_point since = Clock::now();
-    while (sink_.State() != Sink::DeviceState::kClosed) {
-      if (Clock::now() - since > std::chrono::seconds(5)) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  // Waits until the sink has closed its idle device, noting in `closing_ms`
+  // how long closing it took; false when it does not close.
+  bool AwaitClosed(Quantiles* closing_ms = nullptr) {
+    using State = Sink::DeviceState;
+    if (!Await(sink_, Clock::now(), [](State state) { return state != State::kOpen; }))
+      return false;
+    const auto closed =
+        Await(sink_, Clock::now(), [](State state) { return state == State::kClosed; });
+    if (!closed) return false;
+    if (closing_ms != nullptr) closing_ms->Add(Millis(*closed).count());
     return true;
   }
 
@@ -193,11 +220,20 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  auto sink = Sink::Open(options.frames);
-  if (!sink) return Fail("no audio device opened (try --driver dummy)");
+  Sink::Options sink_options;
+  sink_options.buffer_frames = options.frames;
+  const Clock::time_point opening = Clock::now();
+  auto sink = Sink::Open(sink_options);
+  const Clock::duration open_call = Clock::now() - opening;
+  const auto opened = Await(*sink, opening, IsOpen);
+  if (!opened) return Fail("no audio device opened (try --driver dummy)");
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   std::printf("driver %s, %d Hz, buffer of %d frames (%.2f ms)\n", driver ? driver : "default",
               sink->SampleRate(), options.frames, 1000.0 * options.frames / sink->SampleRate());
+  std::printf(
+      "Open call %.3f ms; SDL loaded, its audio started and the device open %.3f ms "
+      "after the call began\n",
+      Millis(open_call).count(), Millis(*opened).count());
   Player player(*sink);
 
   // At random moments against the device's buffer rhythm.
@@ -221,15 +257,20 @@ int main(int argc, char** argv) {
                 std::chrono::duration_cast<Clock::duration>(Seconds(options.idle_window_s)));
 
   Quantiles idle_play_ms;
+  Quantiles idle_open_ms;
   Quantiles idle_latency_ms;
+  Quantiles closing_ms;
   for (int i = 0; i < options.idle_count; ++i) {
-    if (!player.AwaitClosed()) return Fail("the idle device was not closed");
     std::this_thread::sleep_for(std::chrono::microseconds(jitter_us(random)));
-    if (!player.PlayOne(idle_play_ms, idle_latency_ms)) return Fail("a tone never reached it");
+    if (!player.PlayOne(idle_play_ms, idle_latency_ms, &idle_open_ms))
+      return Fail("a tone never reached it");
+    if (!player.AwaitClosed(&closing_ms)) return Fail("the idle device was not closed");
   }
-  std::printf("First tone after the idle close (device opened again):\n");
+  std::printf("First tone after the idle close (audio started, device opened again):\n");
   idle_play_ms.Print("Play call");
+  idle_open_ms.Print("Play to the device open");
   idle_latency_ms.Print("Play to first sound in the callback");
+  closing_ms.Print("Closing the idle device after them (device closed, audio quit)");
   std::printf("opens: %d; a real device adds its own buffering on top: one or two buffers\n",
               sink->Opens());
   sink->Close();

@@ -8,9 +8,7 @@ namespace console {
 
 std::unique_ptr<AudioSink> OpenAudioSink(bool silent) {
 #ifdef LETTERVLOED_HAVE_SDL2
-  if (!silent) {
-    if (auto sink = SdlAudioSink::Open()) return sink;
-  }
+  if (!silent) return SdlAudioSink::Open();
 #else
   static_cast<void>(silent);
 #endif

@@ -8,8 +8,10 @@
 
 namespace console {
 
-// The sound device's sink, or a SilentSink when `silent` is asked for, the
-// build has no sound, or no device opens. Prints nothing either way.
+// The sound device's sink, or a SilentSink when `silent` is asked for or the
+// build has no sound. Returns at once: the device's sink loads SDL and opens
+// the device in the background, turning silent by itself when either is
+// missing. Prints nothing either way.
 std::unique_ptr<AudioSink> OpenAudioSink(bool silent);
 
 }  // namespace console

@@ -24,8 +24,9 @@ constexpr std::chrono::milliseconds kDrainGrace(500);
 constexpr int kIdleSeconds = 1;
 
 // The threads SDL starts (the device's audio thread, a driver's hot-plug
-// thread) inherit the signal mask of the thread that starts them: they must
-// never take the program's signals.
+// thread) inherit the signal mask of the thread that starts them, the
+// keeper, which inherits it from the game's: none may take the program's
+// signals.
 class AllSignalsBlocked {
  public:
   AllSignalsBlocked() {
@@ -62,29 +63,61 @@ void SilenceAlsa() {
   static_cast<void>(silenced);
 }
 
-void KeepLibrariesQuiet() {
-  SDL_LogSetOutputFunction(IgnoreSdlMessage, nullptr);
-  SilenceAlsa();
+template <typename Function>
+bool Find(void* library, const char* name, Function*& function) {
+  function = reinterpret_cast<Function*>(dlsym(library, name));
+  return function != nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<SdlAudioSink> SdlAudioSink::Open(int buffer_frames) {
-  KeepLibrariesQuiet();
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lettervloed");
+// Typed from SDL's own declarations.
+struct SdlAudioSink::Sdl {
+  decltype(&SDL_GetVersion) GetVersion = nullptr;
+  decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction = nullptr;
+  decltype(&SDL_SetHint) SetHint = nullptr;
+  decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+  decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus = nullptr;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
 
-  // Covers the keeper too: it starts SDL's later audio threads.
-  const AllSignalsBlocked blocked;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-  std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink(buffer_frames));
-  sink->keeper_ = std::thread(&SdlAudioSink::KeepDevice, sink.get());
-  // From here on the sink's destructor quits SDL's audio.
-  const Device device = sink->OpenDevice();
-  if (device.id == 0) return nullptr;
-  {
-    std::unique_lock lock(sink->mutex_);
-    sink->Start(device, lock);
+  // Null when the library is missing, lacks a function or is not SDL 2.
+  // Once loaded it stays: SDL's drivers load libraries and start threads of
+  // their own, none of them safe to unload under a running program.
+  static std::unique_ptr<const Sdl> Load(const std::string& name) {
+    void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    auto sdl = std::make_unique<Sdl>();
+    const bool complete = Find(library, "SDL_GetVersion", sdl->GetVersion) &&
+                          Find(library, "SDL_LogSetOutputFunction", sdl->LogSetOutputFunction) &&
+                          Find(library, "SDL_SetHint", sdl->SetHint) &&
+                          Find(library, "SDL_InitSubSystem", sdl->InitSubSystem) &&
+                          Find(library, "SDL_QuitSubSystem", sdl->QuitSubSystem) &&
+                          Find(library, "SDL_OpenAudioDevice", sdl->OpenAudioDevice) &&
+                          Find(library, "SDL_PauseAudioDevice", sdl->PauseAudioDevice) &&
+                          Find(library, "SDL_GetAudioDeviceStatus", sdl->GetAudioDeviceStatus) &&
+                          Find(library, "SDL_CloseAudioDevice", sdl->CloseAudioDevice);
+    SDL_version version{};
+    if (complete) sdl->GetVersion(&version);
+    // Any SDL 2 has all of the above working as this sink expects.
+    if (version.major != SDL_MAJOR_VERSION) {
+      dlclose(library);
+      return nullptr;
+    }
+    sdl->LogSetOutputFunction(IgnoreSdlMessage, nullptr);
+    sdl->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lettervloed");
+    SilenceAlsa();
+    return sdl;
   }
+};
+
+std::unique_ptr<SdlAudioSink> SdlAudioSink::Open(const Options& options) {
+  std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink(options.buffer_frames));
+  // The keeper, and through it every thread SDL starts, takes no signals.
+  const AllSignalsBlocked blocked;
+  sink->keeper_ = std::thread(&SdlAudioSink::KeepDevice, sink.get(), options.library);
   return sink;
 }
 
@@ -122,8 +155,10 @@ void SdlAudioSink::Close() {
     std::unique_lock lock(mutex_);
     std::int64_t units = 0;
     for (const ScheduledTone& tone : incoming_) units += tone.length_units;
-    const auto rendered_later = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(pending_samples_) / sample_rate_));
+    // No samples are pending before a device has given its rate.
+    const auto rendered_later =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+            pending_samples_ == 0 ? 0.0 : static_cast<double>(pending_samples_) / sample_rate_));
     const auto deadline = Clock::now() + kDrainGrace + rendered_later + ToneUnitStart(units);
     progress_.wait_until(lock, deadline, [this] { return Drained(); });
   }
@@ -154,6 +189,7 @@ SdlAudioSink::Clock::time_point SdlAudioSink::LastOnset() const {
 }
 
 SdlAudioSink::Device SdlAudioSink::OpenDevice() {
+  if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) return {};
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedSampleRate;
   wanted.format = AUDIO_F32SYS;
@@ -163,14 +199,21 @@ SdlAudioSink::Device SdlAudioSink::OpenDevice() {
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   const SDL_AudioDeviceID id =
-      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+      sdl_->OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (id == 0) sdl_->QuitSubSystem(SDL_INIT_AUDIO);
   return {id, obtained.freq};
 }
 
-void SdlAudioSink::KeepDevice() {
+void SdlAudioSink::KeepDevice(const std::string& library) {
   pthread_setname_np(pthread_self(), "SoundKeeper");
+  sdl_ = Sdl::Load(library);
   std::unique_lock lock(mutex_);
+  if (sdl_ == nullptr) {
+    Fail(true);
+    progress_.notify_all();
+    return;
+  }
   for (;;) {
     // No timeout: from a close to the next tone this thread sleeps.
     keeper_due_.wait(lock, [this] {
@@ -199,7 +242,7 @@ void SdlAudioSink::Start(Device device, std::unique_lock<std::mutex>& lock) {
   quiet_samples_ = 0;
   lock.unlock();
   // The audio thread, paused so far, sees the sink only from here on.
-  SDL_PauseAudioDevice(device.id, 0);
+  sdl_->PauseAudioDevice(device.id, 0);
   lock.lock();
   progress_.notify_all();
 }
@@ -209,7 +252,8 @@ void SdlAudioSink::Reopen(std::unique_lock<std::mutex>& lock) {
   const Device device = OpenDevice();
   lock.lock();
   if (device.id == 0) {
-    Fail();
+    // A machine that never had a device will not have one at the next tone.
+    Fail(opens_ == 0);
     progress_.notify_all();
     return;
   }
@@ -226,12 +270,14 @@ void SdlAudioSink::CloseDevice(std::unique_lock<std::mutex>& lock) {
   const bool lost = lost_;
   const std::uint32_t device = device_;
   lock.unlock();
-  // Waits for the audio thread, which may be waiting for the lock.
-  SDL_CloseAudioDevice(device);
+  // Waits for the audio thread, which may be waiting for the lock. Quitting
+  // SDL's audio ends the driver's threads too.
+  sdl_->CloseAudioDevice(device);
+  sdl_->QuitSubSystem(SDL_INIT_AUDIO);
   lock.lock();
   idle_ = lost_ = false;
   state_ = DeviceState::kClosed;
-  if (lost) Fail();
+  if (lost) Fail(false);
   // Tones that came while it closed open it again.
   if (state_ == DeviceState::kClosed && !quitting_ && !incoming_.empty()) {
     state_ = DeviceState::kOpening;
@@ -239,13 +285,16 @@ void SdlAudioSink::CloseDevice(std::unique_lock<std::mutex>& lock) {
   progress_.notify_all();
 }
 
-// The device is gone or would not open. What was left of the schedule is not
-// played late on another device; the next tone tries again, up to a limit.
-void SdlAudioSink::Fail() {
+// No SDL, or the device is gone or would not open. What was left of the
+// schedule is not played late on another device; unless `for_good`, the
+// next tone tries again, up to a limit.
+void SdlAudioSink::Fail(bool for_good) {
   incoming_.clear();
   stop_requested_ = true;
   pending_samples_ = 0;
-  state_ = ++failures_ >= kFailuresBeforeSilence ? DeviceState::kSilent : DeviceState::kClosed;
+  ++failures_;
+  state_ =
+      for_good || failures_ >= kFailuresBeforeSilence ? DeviceState::kSilent : DeviceState::kClosed;
 }
 
 bool SdlAudioSink::Drained() const {
@@ -270,7 +319,6 @@ void SdlAudioSink::Release() {
   }
   keeper_due_.notify_one();
   keeper_.join();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioSink::Callback(void* sink, std::uint8_t* stream, int bytes) {
@@ -300,7 +348,7 @@ void SdlAudioSink::Fill(std::span<float> out) {
   if (sound && !sounding_) onset_ticks_.store(Clock::now().time_since_epoch().count());
   sounding_ = sound;
   // A device that is gone still calls back, with nowhere for the sound to go.
-  const bool lost = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+  const bool lost = sdl_->GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
   bool keeper_due = false;
   {
     const std::lock_guard lock(mutex_);

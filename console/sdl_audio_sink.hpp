@@ -1,10 +1,17 @@
 // The tone schedule played on the default audio device through SDL2's audio
 // subsystem. The game's thread only hands tones over; SDL's audio thread
-// renders them, and a thread of the sink's own opens and closes the device.
+// renders them, and a thread of the sink's own, the keeper, loads SDL and
+// opens and closes the device.
 //
-// An open device costs a wake-up every buffer even in silence, so the device
-// is closed once the schedule has been silent for a second and opened again
-// by the next tone: while a menu waits for a key nothing of the sink runs.
+// SDL is loaded at run time, not linked: it brings some fifty libraries
+// (X11, Wayland, PulseAudio, ...) that would be mapped at every start, and
+// the keeper loads it while the game draws its first screen.
+//
+// An open device costs a wake-up every buffer even in silence, and SDL's
+// audio subsystem may run a hot-plug thread of its own, so once the schedule
+// has been silent for a second the device is closed and the subsystem quit;
+// the next tone starts both again. While a menu waits for a key nothing of
+// the sink runs.
 #pragma once
 
 #include <atomic>
@@ -14,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,16 +43,28 @@ class SdlAudioSink final : public AudioSink {
   // every tone.
   static constexpr int kFailuresBeforeSilence = 3;
 
+  // The name the dynamic loader knows SDL2's library by.
+  static constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+
   enum class DeviceState {
     kOpen,
     kClosing,  // silent for a second, or lost
     kClosed,   // until the next tone
-    kOpening,  // a tone came while closed; it plays once the device is open
-    kSilent,   // closed for good: released, or too many failures
+    kOpening,  // SDL loading at first, or a tone came while closed; tones
+               // play once the device is open
+    kSilent,   // closed for good: released, no SDL or no device at all, or
+               // too many failures
   };
 
-  // Opens the default audio device, or gives nullptr when there is none.
-  static std::unique_ptr<SdlAudioSink> Open(int buffer_frames = kDefaultBufferFrames);
+  struct Options {
+    int buffer_frames = kDefaultBufferFrames;
+    std::string library = kLibrary;
+  };
+
+  // Returns at once: the keeper loads `library` and opens the default audio
+  // device. Without either the sink turns silent, printing nothing.
+  static std::unique_ptr<SdlAudioSink> Open(const Options& options);
+  static std::unique_ptr<SdlAudioSink> Open() { return Open(Options{}); }
   ~SdlAudioSink() override;
 
   void Play(const ScheduledTone& tone) override;
@@ -70,22 +90,28 @@ class SdlAudioSink final : public AudioSink {
     int sample_rate = 0;
   };
 
+  // SDL's functions as loaded, so that nothing of the sink links SDL.
+  struct Sdl;
+
   explicit SdlAudioSink(int buffer_frames);
-  // A paused device whose callback feeds this sink.
+  // SDL's audio started and a paused device whose callback feeds this sink,
+  // or no device and SDL's audio quit again.
   Device OpenDevice();
   // The keeper's work, each step with the lock held on entry and on return.
-  void KeepDevice();
+  void KeepDevice(const std::string& library);
   void Start(Device device, std::unique_lock<std::mutex>& lock);
   void Reopen(std::unique_lock<std::mutex>& lock);
   void CloseDevice(std::unique_lock<std::mutex>& lock);
-  void Fail();
+  void Fail(bool for_good);
   bool Drained() const;
   static void Callback(void* sink, std::uint8_t* stream, int bytes);
   void Fill(std::span<float> out);
   void Release();
 
   const int buffer_frames_;
-  std::thread keeper_;  // opens and closes the device; joined by Release
+  // Set by the keeper before it opens a device, constant from then on.
+  std::unique_ptr<const Sdl> sdl_;
+  std::thread keeper_;  // loads SDL, opens and closes the device; joined by Release
 
   // Shared between the game's thread, the audio thread and the keeper, held
   // only to hand tones over and to report progress, never across SDL calls
@@ -93,7 +119,7 @@ class SdlAudioSink final : public AudioSink {
   mutable std::mutex mutex_;
   std::condition_variable progress_;    // the audio thread's buffers, the device's state
   std::condition_variable keeper_due_;  // work for the keeper
-  DeviceState state_ = DeviceState::kClosed;
+  DeviceState state_ = DeviceState::kOpening;
   std::uint32_t device_ = 0;
   int sample_rate_ = 0;
   int opens_ = 0;

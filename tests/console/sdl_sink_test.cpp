@@ -1,6 +1,7 @@
 // The program's own audio sink on real SDL drivers: the disk driver writes
 // what the device would play into a file; drivers that cannot open stand for
-// a machine without sound.
+// a machine without sound, libraries that are not SDL for one without SDL.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,44 @@ std::string TempPath(const std::string& name) {
       .string();
 }
 
+// Waits, within a generous bound, for what the audio threads do in their own
+// time; false if it never happens.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto give_up = std::chrono::steady_clock::now() + 10s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// A SilentSink, or the device's sink once it has found no device.
+bool EndsSilent(const AudioSink& sink) {
+#ifdef LETTERVLOED_HAVE_SDL2
+  if (const auto* sdl = dynamic_cast<const SdlAudioSink*>(&sink))
+    return Eventually([&] { return sdl->Silent(); }) && sdl->Opens() == 0;
+#endif
+  return dynamic_cast<const SilentSink*>(&sink) != nullptr;
+}
+
+std::set<std::string> Threads() {
+  std::set<std::string> tasks;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    tasks.insert(entry.path().filename().string());
+  return tasks;
+}
+
+// Whether SDL's library is in this process, and how many threads it runs.
+std::string LoadedState() {
+  std::ifstream maps("/proc/self/maps");
+  bool sdl = false;
+  for (std::string line; std::getline(maps, line);)
+    sdl = sdl || line.find("libSDL2") != std::string::npos;
+  return std::string(sdl ? "SDL mapped" : "no SDL") + ", " + std::to_string(Threads().size()) +
+         " thread(s)";
+}
+
 TEST(OpenAudioSink, WithoutADeviceIsSilentAndPrintsNothing) {
   struct Case {
     std::string name;
@@ -130,8 +170,9 @@ TEST(OpenAudioSink, WithoutADeviceIsSilentAndPrintsNothing) {
     const ScopedEnv env(c.env);
     CapturedOutput output;
     std::unique_ptr<AudioSink> sink = OpenAudioSink(false);
-    EXPECT_NE(dynamic_cast<SilentSink*>(sink.get()), nullptr);
     sink->Play({500, kStartUnits, 10});
+    EXPECT_TRUE(EndsSilent(*sink));
+    sink->Play({700, kStartUnits + 10, 10});
     sink->Close();
     sink.reset();
     EXPECT_EQ(output.Take(), "");
@@ -147,6 +188,41 @@ TEST(OpenAudioSink, SilentWhenAskedLeavesTheDeviceAlone) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// Opens a sink in this process, where nothing else has loaded SDL, and
+// reports on stderr what is loaded and running, before and after Close.
+[[noreturn]] void ReportWhatTheSinkLoads(bool silent) {
+  std::string report;
+  {
+    const ScopedEnv env({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}});
+    std::unique_ptr<AudioSink> sink = OpenAudioSink(silent);
+    sink->Play({500, kStartUnits, 3});
+#ifdef LETTERVLOED_HAVE_SDL2
+    if (const auto* sdl = dynamic_cast<const SdlAudioSink*>(sink.get()))
+      Eventually([&] { return sdl->Opens() > 0; });
+#endif
+    report = "open: " + LoadedState();
+    sink->Close();
+    sink.reset();
+    report += "; closed: " + LoadedState();
+  }
+  std::fputs(report.c_str(), stderr);
+  std::exit(0);
+}
+
+TEST(OpenAudioSink, LoadsSdlOnlyForTheDevice) {
+  // Each case in a freshly started copy of this program.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string nothing = "^open: no SDL, 1 thread\\(s\\); closed: no SDL, 1 thread\\(s\\)$";
+  EXPECT_EXIT(ReportWhatTheSinkLoads(true), testing::ExitedWithCode(0), nothing);
+#ifdef LETTERVLOED_HAVE_SDL2
+  // Loaded by the device's sink, and all of SDL's threads gone after Close.
+  EXPECT_EXIT(ReportWhatTheSinkLoads(false), testing::ExitedWithCode(0),
+              "^open: SDL mapped, [0-9]+ thread\\(s\\); closed: SDL mapped, 1 thread\\(s\\)$");
+#else
+  EXPECT_EXIT(ReportWhatTheSinkLoads(false), testing::ExitedWithCode(0), nothing);
+#endif
+}
+
 #ifdef LETTERVLOED_HAVE_SDL2
 
 using DeviceState = SdlAudioSink::DeviceState;
@@ -156,13 +232,6 @@ std::vector<float> ReadSamples(const std::string& path) {
   std::vector<float> samples;
   for (float s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
   return samples;
-}
-
-std::set<std::string> Threads() {
-  std::set<std::string> tasks;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-    tasks.insert(entry.path().filename().string());
-  return tasks;
 }
 
 std::set<std::string> ThreadsSince(const std::set<std::string>& before) {
@@ -192,20 +261,34 @@ std::uint64_t ContextSwitches(const std::string& task) {
          std::stoull(StatusField(TaskPath(task), "nonvoluntary_ctxt_switches"));
 }
 
-// Waits, within a generous bound, for what the audio threads do in their own
-// time; false if it never happens.
-template <typename Condition>
-bool Eventually(Condition condition) {
-  const auto give_up = std::chrono::steady_clock::now() + 10s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 bool Asleep(const std::string& task) {
   return StatusField(TaskPath(task), "State").find('S') != std::string::npos;
+}
+
+// The threads of a sink with its device closed sleep with no timer to wake
+// them: not one wakes in half a second.
+void ExpectNoWakeUps(const std::set<std::string>& sink_threads) {
+  ASSERT_FALSE(sink_threads.empty());
+  ASSERT_TRUE(Eventually([&] { return std::ranges::all_of(sink_threads, Asleep); }));
+  std::vector<std::uint64_t> switches;
+  for (const std::string& task : sink_threads) switches.push_back(ContextSwitches(task));
+  std::this_thread::sleep_for(500ms);
+  std::vector<std::uint64_t> switches_later;
+  for (const std::string& task : sink_threads) switches_later.push_back(ContextSwitches(task));
+  EXPECT_EQ(switches_later, switches) << "a thread of the closed sink woke up";
+}
+
+// The system call `task` is blocked in, or -1 while it runs.
+long BlockedIn(const std::string& task) {
+  std::ifstream file(TaskPath(task) / "syscall");
+  long call = -1;
+  file >> call;
+  return call;
+}
+
+bool SomeThreadOpensAFile(const std::set<std::string>& before) {
+  return std::ranges::any_of(ThreadsSince(before),
+                             [](const std::string& task) { return BlockedIn(task) == SYS_openat; });
 }
 
 // The sink on SDL's disk driver, writing into a fresh file.
@@ -215,7 +298,9 @@ class DiskSink : public testing::Test {
     std::filesystem::remove(file_);
     sink_ = OpenAudioSink(false);
     sdl_ = dynamic_cast<SdlAudioSink*>(sink_.get());
-    ASSERT_NE(sdl_, nullptr) << "SDL's disk driver did not open";
+    ASSERT_NE(sdl_, nullptr) << "no device's sink";
+    ASSERT_TRUE(Eventually([&] { return sdl_->State() == DeviceState::kOpen; }))
+        << "SDL's disk driver did not open";
   }
   void TearDown() override { std::filesystem::remove(file_); }
 
@@ -289,21 +374,12 @@ TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
   EXPECT_GE(silence, rate);
   EXPECT_LE(silence, rate + rate / 10);
 
-  // SDL's audio thread has gone; what is left of the sink sleeps with no
-  // timer to wake it.
+  // SDL's audio thread has gone; what is left of the sink sleeps.
   const std::set<std::string> threads_closed = Threads();
   EXPECT_LT(threads_closed.size(), threads_open.size());
   EXPECT_TRUE(std::includes(threads_open.begin(), threads_open.end(), threads_closed.begin(),
                             threads_closed.end()));
-  const std::set<std::string> sink_threads = ThreadsSince(threads_before_);
-  ASSERT_FALSE(sink_threads.empty());
-  ASSERT_TRUE(Eventually([&] { return std::ranges::all_of(sink_threads, Asleep); }));
-  std::vector<std::uint64_t> switches;
-  for (const std::string& task : sink_threads) switches.push_back(ContextSwitches(task));
-  std::this_thread::sleep_for(300ms);
-  std::vector<std::uint64_t> switches_later;
-  for (const std::string& task : sink_threads) switches_later.push_back(ContextSwitches(task));
-  EXPECT_EQ(switches_later, switches) << "a thread of the closed sink woke up";
+  ASSERT_NO_FATAL_FAILURE(ExpectNoWakeUps(ThreadsSince(threads_before_)));
 
   // The next figure opens the device again, which writes a fresh file, and
   // plays in full from its first sample of sound.
@@ -320,14 +396,6 @@ TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
   ExpectFigure(reopened, reopened_runs.front().begin, next, sdl_->SampleRate());
 }
 
-// The system call `task` is blocked in, or -1 while it runs.
-long BlockedIn(const std::string& task) {
-  std::ifstream file(TaskPath(task) / "syscall");
-  long call = -1;
-  file >> call;
-  return call;
-}
-
 TEST_F(DiskSink, StopAndCloseWhileTheDeviceOpensAgain) {
   ASSERT_NO_FATAL_FAILURE(PlayAndAwaitIdle(kStartUnits));
 
@@ -338,11 +406,8 @@ TEST_F(DiskSink, StopAndCloseWhileTheDeviceOpensAgain) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const ScopedEnv to_fifo({{"SDL_DISKAUDIOFILE", fifo}});
   sink_->Play({1000, kStartUnits + 100000, 10 * 18 * kToneUnitsPerTick});  // ten seconds
-  ASSERT_TRUE(Eventually([&] {
-    return std::ranges::any_of(ThreadsSince(threads_before_), [](const std::string& task) {
-      return BlockedIn(task) == SYS_openat;
-    });
-  })) << "no thread of the sink opens the device";
+  ASSERT_TRUE(Eventually([&] { return SomeThreadOpensAFile(threads_before_); }))
+      << "no thread of the sink opens the device";
   sink_->Stop();
   const std::vector<ScheduledTone> figure =
       Figure(kStartUnits + 200000, {{900, 1.5}, {700, 1.5}, {500, 1.5}});
@@ -397,6 +462,82 @@ TEST_F(DiskSink, ThreadsTakeNoSignals) {
   ASSERT_TRUE(Eventually([&] { return !ThreadsSince(closed).empty(); }));
   ExpectTakeNoSignals(ThreadsSince(closed));
   sink_->Close();
+}
+
+// ALSA's hot-plug thread, woken ten times a second while SDL's audio runs,
+// ends with it when the idle device closes.
+TEST(SdlAudioSinkAlsa, ClosedDeviceWakesNothing) {
+  const std::set<std::string> before = Threads();
+  const ScopedEnv env({{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "null"}});
+  CapturedOutput output;
+  std::unique_ptr<SdlAudioSink> sink = SdlAudioSink::Open();
+  ASSERT_TRUE(Eventually([&] { return sink->Opens() > 0 || sink->Silent(); }));
+  ASSERT_FALSE(sink->Silent()) << "ALSA's null device did not open";
+  sink->Play({500, kStartUnits, 3});
+  ASSERT_TRUE(Eventually([&] { return sink->State() == DeviceState::kClosed; }))
+      << "the idle device stayed open";
+  ASSERT_NO_FATAL_FAILURE(ExpectNoWakeUps(ThreadsSince(before)));
+  sink->Close();
+  EXPECT_EQ(output.Take(), "");
+}
+
+TEST(SdlAudioSinkLibrary, WithoutSdlIsSilentAndPrintsNothing) {
+  struct Case {
+    std::string name;
+    std::string library;
+  };
+  const Case cases[] = {
+      {"no such library", "liblettervloed-none.so.0"},
+      {"a library without SDL's functions", "libm.so.6"},
+  };
+  // SDL itself would open this device.
+  const ScopedEnv env({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CapturedOutput output;
+    SdlAudioSink::Options options;
+    options.library = c.library;
+    std::unique_ptr<SdlAudioSink> sink = SdlAudioSink::Open(options);
+    sink->Play({500, kStartUnits, 10});
+    EXPECT_TRUE(EndsSilent(*sink));
+    sink->Play({700, kStartUnits + 10, 10});
+    sink->Close();
+    sink.reset();
+    EXPECT_EQ(output.Take(), "");
+  }
+}
+
+// The library comes from a FIFO: the keeper's load waits for the test to
+// open its other end, and then finds nothing it could load.
+TEST(SdlAudioSinkLibrary, OpenAndPlayDoNotWaitForTheLibrary) {
+  const std::string fifo = TempPath("library.fifo");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::set<std::string> before = Threads();
+  std::atomic<bool> returned = false;
+  std::atomic<bool> released = false;
+  // Once Play has returned and the keeper reads the library, or after ten
+  // seconds of waiting for that.
+  std::thread releaser([&] {
+    Eventually([&] { return returned && SomeThreadOpensAFile(before); });
+    released = true;
+    close(open(fifo.c_str(), O_WRONLY));
+  });
+
+  CapturedOutput output;
+  SdlAudioSink::Options options;
+  options.library = fifo;
+  std::unique_ptr<SdlAudioSink> sink = SdlAudioSink::Open(options);
+  sink->Play({500, kStartUnits, 10});
+  const DeviceState while_loading = sink->State();
+  EXPECT_FALSE(released) << "Open and Play waited for the library";
+  returned = true;
+  EXPECT_EQ(while_loading, DeviceState::kOpening);
+  EXPECT_TRUE(EndsSilent(*sink));
+  sink->Close();
+  releaser.join();
+  std::filesystem::remove(fifo);
+  EXPECT_EQ(output.Take(), "");
 }
 
 TEST(SdlAudioSinkLost, DeviceThatFailsIsTriedAgainThenLeftSilent) {
