@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -158,7 +157,7 @@ class WakeTimer {
   int Fd() const { return fd_; }
 
   // Goes off at CLOCK_MONOTONIC reading `at` (at once for one past), or never
-  // without one. A timer already set so costs no call.
+  // without one. A timer already set so, and not gone off, costs no call.
   void Set(std::optional<Nanos> at) {
     if (at == armed_) return;
     itimerspec spec{};
@@ -168,20 +167,19 @@ class WakeTimer {
     armed_ = at;
   }
 
-  // After it went off: takes the expiry, so the descriptor is quiet again.
-  void Expired() {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t read_bytes = read(fd_, &count, sizeof count);
-    armed_.reset();
-  }
+  // The descriptor stays readable until the next Set, which arms the timer
+  // afresh (or disarms it) and so quiets it: no read needed.
+  void WentOff() { armed_ = kGoneOff; }
 
  private:
+  static constexpr Nanos kGoneOff = Nanos::min();  // no deadline is this
+
   int fd_;
   std::optional<Nanos> armed_;  // as the kernel has it
 };
 
-std::optional<Nanos> Earlier(std::optional<Nanos> a, Nanos b) {
-  return a ? std::min(*a, b) : b;
+std::optional<Nanos> Earlier(std::optional<Nanos> a, std::optional<Nanos> b) {
+  return a && b ? std::min(*a, *b) : a ? a : b;
 }
 
 // ---- Capabilities ------------------------------------------------------------
@@ -427,12 +425,12 @@ BlinkStyle BlinkStyleFor(const char* term) {
   return steady ? BlinkStyle::kSoft : BlinkStyle::kTerminal;
 }
 
-bool BlinkGlyphShown(Nanos monotonic) {
-  return monotonic / kBlinkPhase % 2 == 0;
+bool BlinkGlyphShown(Nanos t) {
+  return t / kBlinkPhase % 2 == 0;
 }
 
-Nanos NextBlinkTurn(Nanos monotonic) {
-  return (monotonic / kBlinkPhase + 1) * kBlinkPhase;
+Nanos NextBlinkTurn(Nanos t) {
+  return (t / kBlinkPhase + 1) * kBlinkPhase;
 }
 
 // ---- One open session on the terminal --------------------------------------------
@@ -454,6 +452,11 @@ class CursesScreen {
       End();
       throw TerminalUnavailable("terminal type '" + name + "' cannot position the cursor (TERM)");
     }
+    // Until its first endwin, ncurses writes out what it has after every
+    // cursor move, so each update would reach the terminal in several writes
+    // (each one a wake-up of the terminal's side). Ended here, before
+    // anything is drawn; the first refresh comes back to full-screen mode.
+    endwin();
     std::string restore;
     for (const char* name : {"sgr0", "cnorm", "rmcup"}) AppendUnpadded(restore, Capability(name));
     if (restore.size() <= sizeof g_crash.bytes) {
@@ -635,14 +638,16 @@ bool CursesTerminal::State::DrawCells(bool all) {
 // The soft blink's phase now; true when it differs from the one the blinking
 // cells were drawn in.
 bool CursesTerminal::State::TurnBlinkPhase() {
-  const bool hidden = !BlinkGlyphShown(RealClock::ReadMonotonic());
+  const bool hidden = !BlinkGlyphShown(clock_.Now());
   const bool turned = hidden != glyphs_hidden_;
   glyphs_hidden_ = hidden;
   return turned;
 }
 
-// A wait's wake-up at a turn of the phase: only the blinking cells drawn
-// again, the cursor back in its place.
+// A turn of the phase that no frame has shown yet: only the blinking cells
+// drawn again, the cursor back in its place. Done before each sleep, so a
+// turn that ends the wait too (the reveal's change of the second) goes out
+// with the frame the program draws there.
 void CursesTerminal::State::ShowBlinkPhase() {
   if (blinking_.empty() || too_small_ || !TurnBlinkPhase()) return;
   for (int index : blinking_) DrawCell(index);
@@ -771,21 +776,21 @@ void CursesTerminal::State::PollKeys(KeyBuffer& keys) {
 void CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
   KeyBuffer unseen;
   for (;;) {
+    ShowBlinkPhase();
     std::optional<Nanos> until = deadline ? clock_.MonotonicAt(*deadline) : std::nullopt;
-    if (const auto held = decoder_.HeldUntil()) until = Earlier(until, *held);
+    until = Earlier(until, decoder_.HeldUntil());
     const bool blinking = !blinking_.empty() && !too_small_;
-    timer_.Set(blinking ? Earlier(until, NextBlinkTurn(RealClock::ReadMonotonic())) : until);
+    timer_.Set(blinking ? Earlier(until, clock_.MonotonicAt(NextBlinkTurn(clock_.Now()))) : until);
     pollfd ready_fds[2] = {{STDIN_FILENO, POLLIN, 0}, {timer_.Fd(), POLLIN, 0}};
     const int ready = ppoll(ready_fds, 2, nullptr, &signals_.WaitMask());
     if (ready < 0 && errno != EINTR) EndOfInput();
     const short input = ready > 0 ? ready_fds[0].revents : 0;
-    if (ready > 0 && ready_fds[1].revents != 0) timer_.Expired();
+    if (ready > 0 && ready_fds[1].revents != 0) timer_.WentOff();
     ActOnSignals();
     KeyBuffer& into = too_small_ ? unseen : keys;
     if (input != 0) ReadInput(input, into);
     EndEscWait(into);
     unseen.Clear();
-    ShowBlinkPhase();
     if (too_small_) continue;
     const bool only_turned =
         ready > 0 && input == 0 && !(until && RealClock::ReadMonotonic() >= *until);

@@ -38,43 +38,43 @@ TEST(BlinkStyleFor, SoftWhereTheTerminalIsKnownNotToBlink) {
   }
 }
 
-TEST(SoftBlink, PhasesTurnEvery266msFromTheClocksEpoch) {
+TEST(SoftBlink, PhasesOfAQuarterSecondFromMidnight) {
   struct Case {
-    Nanos monotonic;
+    Nanos t;  // console time
     bool shown;
     Nanos next_turn;
   };
   const Case cases[] = {
-      {0ms, true, 266ms},
-      {266ms - 1ns, true, 266ms},
-      {266ms, false, 532ms},
-      {531ms, false, 532ms},
-      {532ms, true, 798ms},
-      // Where the monotonic clock stands after a day and more of uptime.
-      {5000s, true, 5000002ms},
-      {5000002ms, false, 5000268ms},
+      {0ms, true, 250ms},
+      {250ms - 1ns, true, 250ms},
+      {250ms, false, 500ms},
+      {500ms, true, 750ms},
+      {999ms, false, 1s},
+      {9h + 1s, true, 9h + 1250ms},
+      {24h + 3750ms, false, 24h + 4s},  // the next day
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BlinkGlyphShown(c.monotonic), c.shown) << c.monotonic.count() << " ns";
-    EXPECT_EQ(NextBlinkTurn(c.monotonic), c.next_turn) << c.monotonic.count() << " ns";
+    EXPECT_EQ(BlinkGlyphShown(c.t), c.shown) << c.t.count() << " ns";
+    EXPECT_EQ(NextBlinkTurn(c.t), c.next_turn) << c.t.count() << " ns";
   }
 }
 
-// Waking at each turn sees the other phase, so a wait that sleeps until the
-// next turn redraws the blinking cells every time it wakes, and never sooner.
-TEST(SoftBlink, EachTurnChangesThePhase) {
-  Nanos t = 86400s + 17ms;
-  int turns = 0;
-  for (const Nanos end = t + 10s; t < end; ++turns) {
-    const Nanos turn = NextBlinkTurn(t);
-    ASSERT_GT(turn, t);
-    ASSERT_LE(turn - t, kBlinkPhase);
-    ASSERT_EQ(BlinkGlyphShown(turn - 1ns), BlinkGlyphShown(t));
-    ASSERT_NE(BlinkGlyphShown(turn), BlinkGlyphShown(t));
-    t = turn;
+// The reveal wakes at every change of the second: the blink turns there too,
+// to shown, and three times more before the next one, each turn a change of
+// phase. Across midnight as on any other second.
+TEST(SoftBlink, FourTurnsASecondOneOnTheSecond) {
+  for (Nanos second = 24h - 5s; second < 24h + 5s; second += 1s) {
+    SCOPED_TRACE(testing::Message() << second.count() << " ns");
+    ASSERT_EQ(NextBlinkTurn(second - 1ns), second);
+    ASSERT_TRUE(BlinkGlyphShown(second));
+    int turns = 0;
+    for (Nanos t = second; t < second + 1s; t = NextBlinkTurn(t)) {
+      ASSERT_NE(BlinkGlyphShown(NextBlinkTurn(t)), BlinkGlyphShown(t));
+      ASSERT_EQ(BlinkGlyphShown(NextBlinkTurn(t) - 1ns), BlinkGlyphShown(t));
+      ++turns;
+    }
+    EXPECT_EQ(turns, 4);
   }
-  // About twice a second on and off.
-  EXPECT_EQ(turns, 38);
 }
 
 }  // namespace
