@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -122,6 +123,19 @@ void ApplySgr(const std::string& params, ShownCell& cell) {
   }
 }
 
+constexpr unsigned char kShiftOut = 0x0e;
+constexpr unsigned char kShiftIn = 0x0f;
+
+// What a terminal shows for the characters of its line-drawing set (the
+// VT100 graphics set); other characters stand for themselves.
+std::string LineDrawingGlyph(const std::string& c) {
+  static constexpr std::string_view kFrom = "`afgjklmnopqrstuvwxyz{|}~";
+  static const char* const kTo[] = {"◆", "▒", "°", "±", "┘", "┐", "┌", "└", "┼", "⎺", "⎻", "─", "⎼",
+                                    "⎽", "├", "┤", "┴", "┬", "│", "≤", "≥", "π", "≠", "£", "·"};
+  const std::size_t at = c.size() == 1 ? kFrom.find(c[0]) : std::string_view::npos;
+  return at == std::string_view::npos ? c : kTo[at];
+}
+
 }  // namespace
 
 std::optional<std::string> MissingTools() {
@@ -145,6 +159,7 @@ std::string RunnerPath() {
 PaneImage PaneImage::FromSgr(const std::string& captured) {
   PaneImage image;
   ShownCell pen;
+  bool line_drawing = false;  // tmux marks its cells with shift out ... shift in
   std::vector<ShownCell> row;
   for (std::size_t i = 0; i < captured.size();) {
     const auto c = static_cast<unsigned char>(captured[i]);
@@ -159,12 +174,16 @@ PaneImage PaneImage::FromSgr(const std::string& captured) {
         ApplySgr(captured.substr(i + 2, end - i - 2), pen);
       }
       i = end + 1;
+    } else if (c == kShiftOut || c == kShiftIn) {
+      line_drawing = c == kShiftOut;
+      ++i;
     } else if (c < 0x20) {
-      ++i;  // shift in and out of the line-drawing set
+      ++i;
     } else {
       const std::size_t length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
       ShownCell cell = pen;
       cell.glyph = captured.substr(i, length);
+      if (line_drawing) cell.glyph = LineDrawingGlyph(cell.glyph);
       row.push_back(cell);
       i += length;
     }
@@ -249,6 +268,20 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   Tmux(args);
 }
 
+void TmuxSession::Paste(const std::string& text) {
+  char path[] = "/tmp/lettervloed-e2e-paste-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) throw std::runtime_error("no file for the paste");
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  Tmux({"load-buffer", "-b", "paste", path, ";", "paste-buffer", "-d", "-b", "paste", "-t", "e2e"});
+  unlink(path);
+}
+
 void TmuxSession::Resize(int cols, int rows) {
   Tmux({"resize-window", "-t", "e2e", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
@@ -281,14 +314,23 @@ int TmuxSession::ProgramPid() {
   return pid;
 }
 
-bool TmuxSession::WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
-                          std::chrono::milliseconds timeout) {
+bool TmuxSession::Poll(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (done(Rows())) return true;
+    if (done()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(20ms);
   }
+}
+
+bool TmuxSession::WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
+                          std::chrono::milliseconds timeout) {
+  return Poll([&] { return done(Rows()); }, timeout);
+}
+
+bool TmuxSession::WaitForImage(const std::function<bool(const PaneImage&)>& done,
+                               std::chrono::milliseconds timeout) {
+  return Poll([&] { return done(Image()); }, timeout);
 }
 
 bool TmuxSession::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {

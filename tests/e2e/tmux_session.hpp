@@ -35,7 +35,8 @@ struct ShownCell {
 // The pane, rows and columns from 1.
 class PaneImage {
  public:
-  // Parses `capture-pane -p -e -N` output.
+  // Parses `capture-pane -p -e -N` output. Characters in the terminal's
+  // line-drawing set come back as the glyphs it shows for them.
   static PaneImage FromSgr(const std::string& captured);
   const ShownCell& At(int row, int col) const;
   int Rows() const { return static_cast<int>(cells_.size()); }
@@ -70,6 +71,8 @@ class TmuxSession {
 
   // Types keys by tmux's names ("Escape", "C-c", "9", "PageDown").
   void SendKeys(const std::vector<std::string>& keys);
+  // Pastes `text` into the pane as it is, as fast as the program reads it.
+  void Paste(const std::string& text);
   void Resize(int cols, int rows);
 
   // The plain rows of the pane (trailing blanks dropped), and its colours.
@@ -81,6 +84,9 @@ class TmuxSession {
   // Polls until `done` holds for the pane's rows, or `timeout` passes.
   bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
                std::chrono::milliseconds timeout = 5s);
+  // The same for the pane's image, glyphs and colours.
+  bool WaitForImage(const std::function<bool(const PaneImage&)>& done,
+                    std::chrono::milliseconds timeout = 5s);
   bool WaitForText(const std::string& text, std::chrono::milliseconds timeout = 5s);
   // Waits for the runner's report of the program's end.
   std::optional<Ending> WaitForEnd(std::chrono::milliseconds timeout = 5s);
@@ -92,6 +98,7 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::vector<std::string>& args);
+  static bool Poll(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
   std::string socket_;
   std::string socket_path_;
