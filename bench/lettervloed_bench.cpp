@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
@@ -311,30 +312,36 @@ Instant Now() {
   return {Steady::now(), Wall::now()};
 }
 
-// CPU time (schedstat, ns) and context switches (voluntary + nonvoluntary),
-// summed over all threads.
-struct ProcSample {
-  Steady::time_point at;
+// CPU time (schedstat, ns) and context switches (voluntary + nonvoluntary)
+// of each thread. Threads come and go (the sound's keeper and SDL's own), so
+// a load is summed over the threads alive at its end, each from its start or
+// from when it was first seen; a thread that ended meanwhile is not counted.
+struct ThreadSample {
   uint64_t cpu_ns = 0;
   uint64_t switches = 0;
 };
+struct ProcSample {
+  Steady::time_point at;
+  std::map<std::string, ThreadSample> threads;  // by task id
+};
 
 ProcSample SampleProcess(pid_t pid) {
-  ProcSample sample{Steady::now()};
+  ProcSample sample{Steady::now(), {}};
   std::error_code error;
   for (const auto& task :
        std::filesystem::directory_iterator(Format("/proc/%d/task", pid), error)) {
+    ThreadSample thread;
     std::ifstream schedstat(task.path() / "schedstat");
-    uint64_t cpu_ns = 0;
-    if (schedstat >> cpu_ns) sample.cpu_ns += cpu_ns;
+    schedstat >> thread.cpu_ns;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
       unsigned long long count = 0;
       if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %llu", &count) == 1 ||
           std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %llu", &count) == 1) {
-        sample.switches += count;
+        thread.switches += count;
       }
     }
+    sample.threads[task.path().filename().string()] = thread;
   }
   return sample;
 }
@@ -349,8 +356,15 @@ struct Load {
 
 Load LoadBetween(const ProcSample& from, const ProcSample& to) {
   const double seconds = Secs(to.at - from.at).count();
-  return {seconds, 100.0 * (to.cpu_ns - from.cpu_ns) / (seconds * 1e9), to.switches - from.switches,
-          std::nullopt};
+  uint64_t cpu_ns = 0;
+  uint64_t switches = 0;
+  for (const auto& [tid, end] : to.threads) {
+    const auto start = from.threads.find(tid);
+    const ThreadSample begin = start == from.threads.end() ? ThreadSample{} : start->second;
+    cpu_ns += end.cpu_ns - std::min(end.cpu_ns, begin.cpu_ns);
+    switches += end.switches - std::min(end.switches, begin.switches);
+  }
+  return {seconds, 100.0 * cpu_ns / (seconds * 1e9), switches, std::nullopt};
 }
 
 std::string DescribeStatus(int status) {
