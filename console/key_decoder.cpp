@@ -172,13 +172,15 @@ std::optional<Nanos> KeyDecoder::HeldUntil() const {
 }
 
 void KeyDecoder::WaitOver(Nanos now, KeyBuffer& keys) {
-  const auto until = HeldUntil();
-  if (!until || now < *until) return;
-  skipping_ = false;
-  if (!held_.empty() && static_cast<unsigned char>(held_[0]) == kEscByte) {
-    Resolve(keys);
-  } else {
-    held_.clear();  // a UTF-8 character that never ended
+  // Resolving may hold the rest again (Esc Esc of a sequence that starts so),
+  // with its time already up: each round holds fewer bytes.
+  for (auto until = HeldUntil(); until && now >= *until; until = HeldUntil()) {
+    skipping_ = false;
+    if (!held_.empty() && static_cast<unsigned char>(held_[0]) == kEscByte) {
+      Resolve(keys);
+    } else {
+      held_.clear();  // a UTF-8 character that never ended
+    }
   }
 }
 

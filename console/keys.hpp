@@ -35,12 +35,12 @@ inline Text F(int n) {
 }
 }  // namespace key
 
-// Keys typed and not yet read, oldest first. Bounded, so a flood of input
-// cannot grow memory: keys beyond the limit are dropped, as a full PC
-// keyboard buffer drops them.
+// Keys typed and not yet read, oldest first. Bounded like the PC keyboard's
+// buffer of 15 keys: a flood of input neither grows memory nor leaves a
+// long queue of refused keys (each with its beep) before the next key counts.
 class KeyBuffer {
  public:
-  static constexpr std::size_t kCapacity = 64;
+  static constexpr std::size_t kCapacity = 15;
 
   void Push(Text key) {
     if (keys_.size() < kCapacity) keys_.push_back(std::move(key));

@@ -192,6 +192,20 @@ TEST(KeyDecoderTest, TerminalSequencesComeFirst) {
   }
 }
 
+// A terminal's own sequence may begin Esc Esc: when it does not come, both
+// Escs are keys once the delay is over, and nothing stays held.
+TEST(KeyDecoderTest, HeldEscEscGivenUpWhole) {
+  KeyDecoder decoder(true, kDelay, {{"\x1b\x1bH", key::kUp}});
+  KeyBuffer keys;
+  decoder.Push("\x1b\x1b", Nanos(0), keys);
+  EXPECT_TRUE(keys.Empty());
+  decoder.WaitOver(kDelay, keys);
+  ASSERT_EQ(keys.Size(), 2u);
+  EXPECT_EQ(keys.Pop(), key::kEsc);
+  EXPECT_EQ(keys.Pop(), key::kEsc);
+  EXPECT_FALSE(decoder.HeldUntil().has_value());
+}
+
 // Random bytes in random pieces never crash the decoder, never make a key
 // text that is not one character or 0 and a scan code, and never hold on.
 TEST(KeyDecoderTest, SurvivesRandomBytes) {

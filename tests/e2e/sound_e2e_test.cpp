@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 
+#include "game_view.hpp"
 #include "tmux_session.hpp"
 
 namespace e2e {
@@ -12,22 +14,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLightGrey = 7;  // the background of a mark
-
-bool MarkShown(TmuxSession& session) {
-  const PaneImage image = session.Image();
-  for (int row = 8; row <= 14; row += 2) {
-    for (int col = 18; col <= 36; col += 6) {
-      if (image.At(row, col).bg == kLightGrey) return true;
-    }
-  }
-  return false;
-}
-
 struct SoundCase {
   const char* name;
   Launch launch;
 };
+void PrintTo(const SoundCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WithoutSoundDevice : public testing::TestWithParam<SoundCase> {
  protected:
@@ -38,16 +31,12 @@ class WithoutSoundDevice : public testing::TestWithParam<SoundCase> {
 
 TEST_P(WithoutSoundDevice, PlaysATurnWithTheSameTiming) {
   TmuxSession session(GetParam().launch);
-  ASSERT_TRUE(session.WaitForText("Kies een mogelijkheid")) << session.Dump();
-  session.SendKeys({"1"});
-  ASSERT_TRUE(session.WaitForText("Kies het aantal spelers")) << session.Dump();
-  session.SendKeys({"1"});
-  ASSERT_TRUE(session.WaitForText("Druk op een toets")) << session.Dump();
-  session.SendKeys({"x"});
+  ASSERT_TRUE(OpenGame(session));
   const auto letters_asked = Clock::now();
-  ASSERT_TRUE(session.WaitForText("Druk op de spatiebalk")) << session.Dump();
+  ASSERT_TRUE(ShowLetters(session));
   // The first mark follows the third change of the clock's second.
-  ASSERT_TRUE(session.WaitFor([&](const auto&) { return MarkShown(session); }, 5s))
+  ASSERT_TRUE(
+      session.WaitForImage([](const PaneImage& image) { return ReadGrid(image).Marks() > 0; }, 5s))
       << session.Dump();
   const auto lead_in = Clock::now() - letters_asked;
   EXPECT_GE(lead_in, 1900ms);
@@ -67,7 +56,7 @@ TEST_P(WithoutSoundDevice, PlaysATurnWithTheSameTiming) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitForText("Spel afbreken? (J/N)")) << session.Dump();
   session.SendKeys({"j"});
-  ASSERT_TRUE(session.WaitForText("Kies een mogelijkheid")) << session.Dump();
+  ASSERT_TRUE(session.WaitForText(kMenuPrompt)) << session.Dump();
   session.SendKeys({"9"});
   const auto ending = session.WaitForEnd();
   ASSERT_TRUE(ending.has_value());

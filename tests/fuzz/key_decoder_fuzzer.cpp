@@ -16,9 +16,7 @@
 //               (kEscDelays); bits 4..5: how many sequences of the terminal's
 //               own follow (0..3)
 //   own key     a byte: bits 0..2 the length of the sequence less one,
-//               bits 3..7 its key (kKeys); then the sequence, whose bytes
-//               after the first are taken into printable ASCII, as terminfo
-//               entries have them
+//               bits 3..7 its key (kKeys); then the sequence's bytes
 //   reads       a byte: bits 0..4 how many bytes the read brings (0: none, the
 //               wait ends by time alone), bits 5..7 how long after the last
 //               read it comes (kGaps); then those bytes. After each read the
@@ -83,11 +81,6 @@ class Input {
   std::string_view rest_;
 };
 
-char Printable(char byte) {
-  const auto code = static_cast<unsigned char>(byte);
-  return code >= 0x20 && code <= 0x7e ? byte : static_cast<char>(0x20 + code % 95);
-}
-
 // Takes the keys out of `buffer`, each one a key text the console allows.
 std::vector<Text> Drain(KeyBuffer& buffer) {
   std::vector<Text> keys;
@@ -132,7 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n = (setup >> 4) & 3; n > 0; --n) {
     const std::uint8_t head = input.Byte();
     std::string bytes(input.Bytes((head & 7) + 1));
-    for (std::size_t i = 1; i < bytes.size(); ++i) bytes[i] = Printable(bytes[i]);
     terminal_keys.push_back({bytes, kKeys[(head >> 3) % kKeys.size()]});
   }
 
