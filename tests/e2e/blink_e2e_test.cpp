@@ -11,7 +11,6 @@
 namespace e2e {
 namespace {
 
-constexpr int kLightGrey = 7;  // a mark's background
 // Where the grid's letters are: rows 8, 10, 12, 14 and columns 18, 24, 30, 36.
 constexpr int kGridRows[] = {8, 10, 12, 14};
 constexpr int kGridCols[] = {18, 24, 30, 36};

@@ -15,9 +15,6 @@ inline const std::string kMenuPrompt = "Kies een mogelijkheid";
 inline const std::string kReadyPrompt = "Druk op een toets";
 inline const std::string kSpaceBarPrompt = "Druk op de spatiebalk als U het woord weet";
 
-// Colours as the terminal numbers them.
-constexpr int kLightGrey = 7;
-
 // One cell of the grid: its letter (a blank while a blinking mark is hidden)
 // and its mark: black on light grey, or reverse video without colours.
 struct GridCell {

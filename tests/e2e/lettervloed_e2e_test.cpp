@@ -6,18 +6,11 @@
 
 #include <memory>
 
+#include "game_view.hpp"
 #include "tmux_session.hpp"
 
 namespace e2e {
 namespace {
-
-// Colours as the terminal numbers them (PC red is 4, the terminal's red 1).
-constexpr int kBlack = 0;
-constexpr int kRed = 1;
-constexpr int kBlue = 4;
-constexpr int kBrightWhite = 15;
-
-const std::string kMenuPrompt = "Kies een mogelijkheid";
 
 std::string Repeat(const std::string& glyph, int n) {
   std::string text;

@@ -14,13 +14,6 @@
 namespace e2e {
 namespace {
 
-// Colours as the terminal numbers them: its 1 is red and its 4 blue, the
-// other way round from the PC.
-constexpr int kRed = 1;
-constexpr int kBlue = 4;
-constexpr int kWhite = 7;
-constexpr int kBrightWhite = 15;
-
 // How a terminal can show bright white on blue: with 16 colours or more as
 // colour 15, with 8 as white in bold, without colours as bold alone.
 enum class Colours { kSixteen, kEight, kNone };
@@ -94,7 +87,7 @@ class OnTerminal : public testing::TestWithParam<TerminalCase> {
         EXPECT_EQ(cell.bg, kBlue) << where;
         break;
       case Colours::kEight:
-        EXPECT_EQ(cell.fg, kWhite) << where;
+        EXPECT_EQ(cell.fg, kLightGrey) << where;
         EXPECT_TRUE(cell.bold) << where;
         EXPECT_EQ(cell.bg, kBlue) << where;
         break;
