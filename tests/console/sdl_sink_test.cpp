@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -133,6 +135,19 @@ bool EndsSilent(const AudioSink& sink) {
   return dynamic_cast<const SilentSink*>(&sink) != nullptr;
 }
 
+// A sink that can only turn silent: it takes two tones and closes, and
+// nothing is printed from opening it to its end.
+void ExpectSilentAndQuiet(const std::function<std::unique_ptr<AudioSink>()>& open) {
+  CapturedOutput output;
+  std::unique_ptr<AudioSink> sink = open();
+  sink->Play({500, kStartUnits, 10});
+  EXPECT_TRUE(EndsSilent(*sink));
+  sink->Play({700, kStartUnits + 10, 10});
+  sink->Close();
+  sink.reset();
+  EXPECT_EQ(output.Take(), "");
+}
+
 std::set<std::string> Threads() {
   std::set<std::string> tasks;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
@@ -168,14 +183,7 @@ TEST(OpenAudioSink, WithoutADeviceIsSilentAndPrintsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ScopedEnv env(c.env);
-    CapturedOutput output;
-    std::unique_ptr<AudioSink> sink = OpenAudioSink(false);
-    sink->Play({500, kStartUnits, 10});
-    EXPECT_TRUE(EndsSilent(*sink));
-    sink->Play({700, kStartUnits + 10, 10});
-    sink->Close();
-    sink.reset();
-    EXPECT_EQ(output.Take(), "");
+    ExpectSilentAndQuiet([] { return OpenAudioSink(false); });
   }
 }
 
@@ -494,16 +502,10 @@ TEST(SdlAudioSinkLibrary, WithoutSdlIsSilentAndPrintsNothing) {
   const ScopedEnv env({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CapturedOutput output;
     SdlAudioSink::Options options;
     options.library = c.library;
-    std::unique_ptr<SdlAudioSink> sink = SdlAudioSink::Open(options);
-    sink->Play({500, kStartUnits, 10});
-    EXPECT_TRUE(EndsSilent(*sink));
-    sink->Play({700, kStartUnits + 10, 10});
-    sink->Close();
-    sink.reset();
-    EXPECT_EQ(output.Take(), "");
+    ExpectSilentAndQuiet(
+        [&]() -> std::unique_ptr<AudioSink> { return SdlAudioSink::Open(options); });
   }
 }
 
