@@ -6,26 +6,21 @@
 #include <memory>
 #include <thread>
 
+#include "game_view.hpp"
 #include "tmux_session.hpp"
 
 namespace e2e {
 namespace {
-
-// Where the grid's letters are: rows 8, 10, 12, 14 and columns 18, 24, 30, 36.
-constexpr int kGridRows[] = {8, 10, 12, 14};
-constexpr int kGridCols[] = {18, 24, 30, 36};
 
 struct Position {
   int row = 0;
   int col = 0;
 };
 
-// The letter cell of the first mark, the only grid cell on light grey.
+// The letter cell of the first mark, the only marked grid cell.
 std::optional<Position> FindMark(const PaneImage& image) {
-  for (int row : kGridRows) {
-    for (int col : kGridCols) {
-      if (image.At(row, col).bg == kLightGrey) return Position{row, col};
-    }
+  for (const GridCell& cell : ReadGrid(image).cells) {
+    if (cell.marked) return Position{cell.row, cell.col};
   }
   return std::nullopt;
 }
@@ -39,10 +34,6 @@ bool AnyCellBlinks(const PaneImage& image) {
   return false;
 }
 
-bool IsCapital(const std::string& glyph) {
-  return glyph.size() == 1 && glyph[0] >= 'A' && glyph[0] <= 'Z';
-}
-
 class BlinkEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
@@ -54,20 +45,12 @@ class BlinkEndToEnd : public testing::Test {
   Position StartRevealWith(const std::string& blink) {
     session_ = std::make_unique<TmuxSession>(Launch{.args = {blink}});
     TmuxSession& tmux = *session_;
-    EXPECT_TRUE(tmux.WaitForText("Kies een mogelijkheid")) << tmux.Dump();
-    tmux.SendKeys({"1"});
-    EXPECT_TRUE(tmux.WaitForText("Kies het aantal spelers")) << tmux.Dump();
-    tmux.SendKeys({"1"});
-    EXPECT_TRUE(tmux.WaitForText("Druk op een toets")) << tmux.Dump();
-    tmux.SendKeys({"x"});
-    EXPECT_TRUE(tmux.WaitForText("Druk op de spatiebalk")) << tmux.Dump();
-    const auto deadline = std::chrono::steady_clock::now() + 6s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (const auto mark = FindMark(tmux.Image())) return *mark;
-      std::this_thread::sleep_for(20ms);
-    }
-    ADD_FAILURE() << "no mark within 6 s\n" << tmux.Dump();
-    return {};
+    EXPECT_TRUE(OpenGame(tmux));
+    EXPECT_TRUE(ShowLetters(tmux));
+    std::optional<Position> mark;
+    const auto found = [&](const PaneImage& image) { return (mark = FindMark(image)).has_value(); };
+    if (!tmux.WaitForImage(found, 6s)) ADD_FAILURE() << "no mark within 6 s\n" << tmux.Dump();
+    return mark.value_or(Position{});
   }
 
   // What the mark's letter cell showed in captures over `span`, and whether
