@@ -34,10 +34,10 @@
 #include <thread>
 #include <vector>
 
-#include "time_source.hpp"
+#include "console/clock.hpp"
 
 #ifdef LETTERVLOED_HAVE_SDL2
-#include "sdl_audio_sink.hpp"
+#include "console/sdl/sdl_audio_sink.hpp"
 
 namespace {
 

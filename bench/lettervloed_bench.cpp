@@ -351,7 +351,7 @@ struct Load {
   double cpu_percent = 0;
   uint64_t wakeups = 0;
   std::optional<size_t> bytes;  // sent to the terminal meanwhile, where counted
-  double WakeupsPerSecond() const { return wakeups / seconds; }
+  double WakeupsPerSecond() const { return static_cast<double>(wakeups) / seconds; }
 };
 
 Load LoadBetween(const ProcSample& from, const ProcSample& to) {
@@ -364,7 +364,7 @@ Load LoadBetween(const ProcSample& from, const ProcSample& to) {
     cpu_ns += end.cpu_ns - std::min(end.cpu_ns, begin.cpu_ns);
     switches += end.switches - std::min(end.switches, begin.switches);
   }
-  return {seconds, 100.0 * cpu_ns / (seconds * 1e9), switches, std::nullopt};
+  return {seconds, 100.0 * static_cast<double>(cpu_ns) / (seconds * 1e9), switches, std::nullopt};
 }
 
 std::string DescribeStatus(int status) {
@@ -674,7 +674,7 @@ struct Figures {
 // Milliseconds past the whole second of the realtime clock.
 double PastSecondMs(Wall::time_point t) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch());
-  return (ns.count() % 1000000000) / 1e6;
+  return static_cast<double>(ns.count() % 1000000000) / 1e6;
 }
 
 // Nanoseconds since local midnight of a realtime moment: the game's clock
@@ -693,7 +693,8 @@ std::int64_t NanosOfDay(Wall::time_point t) {
 // prompt: the moment the 455th tick after the prompt's tick begins.
 double TimeUpLatenessMs(Wall::time_point prompt, Wall::time_point time_up) {
   const double ns_per_tick = 1e9 / kTicksPerSecond;
-  const auto prompt_tick = static_cast<std::int64_t>(NanosOfDay(prompt) / ns_per_tick);
+  const auto prompt_tick =
+      static_cast<std::int64_t>(static_cast<double>(NanosOfDay(prompt)) / ns_per_tick);
   const double due_ns = static_cast<double>(prompt_tick + kAnswerTicks) * ns_per_tick;
   return (static_cast<double>(NanosOfDay(time_up)) - due_ns) / 1e6;
 }
@@ -893,9 +894,10 @@ struct Row {
 };
 
 std::string Describe(const Bytes& bytes) {
-  const double ratio = bytes.change.minimum_bytes
-                           ? static_cast<double>(bytes.actual) / bytes.change.minimum_bytes
-                           : 0;
+  const double ratio =
+      bytes.change.minimum_bytes
+          ? static_cast<double>(bytes.actual) / static_cast<double>(bytes.change.minimum_bytes)
+          : 0;
   return Format("%zu B; minimum %zu B (%d %s); x%.2f", bytes.actual, bytes.change.minimum_bytes,
                 bytes.change.cells, bytes.change.cells == 1 ? "cell" : "cells", ratio);
 }
@@ -970,7 +972,9 @@ void PrintReport(const Options& options, const Figures& f) {
         });
   };
   const auto ms = [](Millis value) { return Format("%.2f ms", value.count()); };
-  const auto kib = [](long kb) { return Format("%ld KiB (%.2f MiB)", kb, kb / 1024.0); };
+  const auto kib = [](long kb) {
+    return Format("%ld KiB (%.2f MiB)", kb, static_cast<double>(kb) / 1024.0);
+  };
 
   add("start-up: exec to full title screen", f.startup, not_measured, "<= 10 ms", ms,
       [](Millis m) { return std::optional<bool>{m <= 10ms}; });

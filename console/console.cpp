@@ -1,13 +1,14 @@
 // The console state and the operations on it. Waits sleep in the terminal
 // until a key arrives or something the program watches can change.
-#include "console.hpp"
+#include "console/console.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 
-#include "screen.hpp"
+#include "console/devices.hpp"
+#include "console/screen.hpp"
 
 namespace console {
 namespace {
@@ -138,7 +139,7 @@ void SetErrorHandler(ErrorHandler handler) {
 }
 
 void RaiseError(int number, Where where) {
-  if (The().on_error) The().on_error(number, static_cast<int>(where.line()));
+  if (The().on_error) The().on_error(number, where.line());
 }
 
 void SetStepHook(StepHook* hook) {

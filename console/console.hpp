@@ -6,28 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 
-#include "audio_sink.hpp"
-#include "cp437.hpp"
-#include "keys.hpp"
-#include "screen_cells.hpp"
-#include "terminal.hpp"
-#include "time_source.hpp"
+#include "console/clock.hpp"
+#include "console/cp437.hpp"
+#include "console/keys.hpp"
+#include "console/screen_cells.hpp"
+#include "console/where.hpp"
 
 namespace console {
-
-using Where = std::source_location;
-
-// ---- Devices -------------------------------------------------------------
-// The terminal, clock and audio sink the console runs on. Installed once,
-// before OpenConsole; they must outlive the console.
-struct Devices {
-  Terminal& terminal;
-  TimeSource& time;
-  AudioSink& audio;
-};
-void InstallDevices(const Devices& devices);
 
 // ---- Errors --------------------------------------------------------------
 // Every argument check of the console fails with this number.
@@ -37,7 +23,16 @@ inline constexpr int kArgumentError = 5;
 // The failed operation then returns without effect.
 using ErrorHandler = std::function<void(int number, int place)>;
 void SetErrorHandler(ErrorHandler handler);
-void RaiseError(int number, Where where = Where::current());
+void RaiseError(int number, Where where = Where());
+
+// Thrown when the program must end at once: from a wait when the terminal
+// hung up, its input ended or a signal asked the program to stop, or by the
+// error handler on damaged tables. The entry point catches it, restores the
+// terminal and ends with `status`, or re-raises `signal` when it is not 0.
+struct ProgramExit {
+  int status = 1;
+  int signal = 0;
+};
 
 // ---- Between steps -------------------------------------------------------
 // The one callback of the program: run at the start of every ReadKey.
@@ -57,9 +52,9 @@ bool IsMonochrome();
 
 // ---- Output --------------------------------------------------------------
 void ClearScreen();
-void SetColor(int foreground, int background, Where where = Where::current());
-void MoveCursor(int row, int col, Where where = Where::current());
-void MoveCursor(int row, int col, bool visible, Where where = Where::current());
+void SetColor(int foreground, int background, Where where = Where());
+void MoveCursor(int row, int col, Where where = Where());
+void MoveCursor(int row, int col, bool visible, Where where = Where());
 void PrintText(const Text& text);
 void NewLine();
 void PrintNumber(std::int64_t value);
@@ -68,8 +63,8 @@ void PrintFormatted(const Text& format, std::int64_t value);
 // ---- Screen copy and read-back --------------------------------------------
 void ReadScreenCells(ScreenCells& buffer);
 void WriteScreenCells(const ScreenCells& buffer);
-int ScreenChar(int row, int col, Where where = Where::current());
-int ScreenAttr(int row, int col, Where where = Where::current());
+int ScreenChar(int row, int col, Where where = Where());
+int ScreenAttr(int row, int col, Where where = Where());
 int CursorRow();
 int CursorCol();
 
@@ -79,8 +74,8 @@ int CursorCol();
 // between, is a polling loop's wait: it sleeps until a key arrives or
 // something the program looked at can change.
 Text ReadKey();
-void Tone(int frequency_hz, double duration_ticks, Where where = Where::current());
-void Pause(double seconds, Where where = Where::current());
+void Tone(int frequency_hz, double duration_ticks, Where where = Where());
+void Pause(double seconds, Where where = Where());
 double Seconds();
 Text ClockText();
 std::int64_t TickCount();
@@ -91,13 +86,13 @@ void Reseed(double seed);
 
 // ---- Text functions ------------------------------------------------------
 int TextLength(const Text& t);
-Text Blanks(int n, Where where = Where::current());
-Text RepeatChar(int n, int code, Where where = Where::current());
-Text CharOf(int code, Where where = Where::current());
+Text Blanks(int n, Where where = Where());
+Text RepeatChar(int n, int code, Where where = Where());
+Text CharOf(int code, Where where = Where());
 Text UpperCase(const Text& t);
-Text LeftPart(const Text& t, int n, Where where = Where::current());
-Text RightPart(const Text& t, int n, Where where = Where::current());
-Text MidPart(const Text& t, int p, int n, Where where = Where::current());
+Text LeftPart(const Text& t, int n, Where where = Where());
+Text RightPart(const Text& t, int n, Where where = Where());
+Text MidPart(const Text& t, int p, int n, Where where = Where());
 int FindText(const Text& t, const Text& s);
 int ValueOf(const Text& t);
 

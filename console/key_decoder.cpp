@@ -1,4 +1,4 @@
-#include "key_decoder.hpp"
+#include "console/key_decoder.hpp"
 
 #include <algorithm>
 

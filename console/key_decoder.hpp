@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "keys.hpp"
-#include "time_source.hpp"
+#include "console/clock.hpp"
+#include "console/keys.hpp"
 
 namespace console {
 

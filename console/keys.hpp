@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace console {
 

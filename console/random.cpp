@@ -2,7 +2,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "console.hpp"
+#include "console/console.hpp"
 
 namespace console {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "cp437.hpp"
-#include "screen_cells.hpp"
+#include "console/cp437.hpp"
+#include "console/screen_cells.hpp"
 
 namespace console {
 

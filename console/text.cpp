@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console.hpp"
+#include "console/console.hpp"
 
 namespace console {
 namespace {

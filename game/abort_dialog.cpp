@@ -1,8 +1,8 @@
-#include "abort_dialog.hpp"
+#include "game/abort_dialog.hpp"
 
-#include "console.hpp"
-#include "palette.hpp"
-#include "title_screen.hpp"
+#include "console/console.hpp"
+#include "screens/palette.hpp"
+#include "screens/title_screen.hpp"
 
 namespace game {
 namespace {
@@ -53,24 +53,24 @@ void ConfirmAbort() {
   };
   int row, col, background, foreground;
   SaveScreen(row, col, background, foreground);
-  shell::UsePalette(5);
+  screens::UsePalette(5);
   for (int i = 0; i < 5; ++i) {
     MoveCursor(kBoxTop + i, kBoxCol, false);
     PrintText(kBox[i]);
     NewLine();
   }
-  shell::DiscardWaitingKeys();
+  screens::DiscardWaitingKeys();
   // Every wrong key beeps, the first one too.
   Text key;
   while (!IsAnswer(key)) {
     key = ReadKey();
     if (!key.empty() && !IsAnswer(key)) {
-      shell::Beep();
+      screens::Beep();
       key.clear();
     }
   }
   if (UpperCase(key) == "J") {
-    shell::DrawTitleScreen();
+    screens::DrawTitleScreen();
     AbandonGame();
   }
   RestoreScreen(row, col, background, foreground);

@@ -1,8 +1,8 @@
 // The abort dialog "Spel afbreken? (J/N)" and the screen copy under it.
 #pragma once
 
-#include "abandon.hpp"
-#include "screen_cells.hpp"
+#include "console/screen_cells.hpp"
+#include "game/abandon.hpp"
 
 namespace game {
 

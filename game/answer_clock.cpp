@@ -1,8 +1,8 @@
-#include "answer_clock.hpp"
+#include "game/answer_clock.hpp"
 
-#include "console.hpp"
-#include "game_state.hpp"
-#include "tone_figures.hpp"
+#include "console/console.hpp"
+#include "game/game_state.hpp"
+#include "game/tone_figures.hpp"
 
 namespace game {
 namespace {

@@ -1,13 +1,13 @@
-#include "answer_entry.hpp"
+#include "game/answer_entry.hpp"
 
-#include "abort_dialog.hpp"
-#include "answer_clock.hpp"
-#include "console.hpp"
-#include "game_screen.hpp"
-#include "game_state.hpp"
-#include "line_editor.hpp"
-#include "palette.hpp"
-#include "word_list.hpp"
+#include "console/console.hpp"
+#include "game/abort_dialog.hpp"
+#include "game/answer_clock.hpp"
+#include "game/game_screen.hpp"
+#include "game/game_state.hpp"
+#include "game/line_editor.hpp"
+#include "game/word_list.hpp"
+#include "screens/palette.hpp"
 
 namespace game {
 namespace {
@@ -28,7 +28,7 @@ void TakeAttempts() {
     TrimTrailingBlanks(Game.Answer);
     if (Game.TimeUp == 0) {
       valid = IsTwelveCapitals(Game.Answer);
-      if (!valid) shell::Beep();
+      if (!valid) screens::Beep();
     }
     // Esc here stops the clock for good: after N the player types untimed.
     LookForEsc(StopAnswerClock);
@@ -38,7 +38,7 @@ void TakeAttempts() {
 }  // namespace
 
 void EnterAnswer() {
-  shell::UsePalette(4);
+  screens::UsePalette(4);
   PrintAt(17, 15, "╔════════════════╗"_cp);
   PrintAt(18, 15, "║                ║"_cp);
   PrintAt(19, 15, "╚════════════════╝"_cp);
@@ -46,13 +46,13 @@ void EnterAnswer() {
   Game.TimeUp = 0;
   TakeAttempts();
   if (Game.TimeUp == 1) {
-    shell::UsePalette(4);
+    screens::UsePalette(4);
     ShowMessage("Uw tijd is om !!!!!" + Blanks(25));
     Game.Answer.clear();
     Pause(3);
     LookForEsc();
   }
-  shell::UsePalette(4);
+  screens::UsePalette(4);
   ShowMessage(Blanks(44));
   Pause(1);
 }

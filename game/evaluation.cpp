@@ -1,15 +1,15 @@
-#include "evaluation.hpp"
+#include "game/evaluation.hpp"
 
 #include <algorithm>
 
-#include "abort_dialog.hpp"
-#include "console.hpp"
-#include "game_screen.hpp"
-#include "game_state.hpp"
-#include "palette.hpp"
-#include "tone_figures.hpp"
-#include "turn.hpp"
-#include "word_list.hpp"
+#include "console/console.hpp"
+#include "game/abort_dialog.hpp"
+#include "game/game_screen.hpp"
+#include "game/game_state.hpp"
+#include "game/tone_figures.hpp"
+#include "game/turn.hpp"
+#include "game/word_list.hpp"
+#include "screens/palette.hpp"
 
 namespace game {
 namespace {
@@ -19,7 +19,7 @@ using namespace console;
 constexpr int kLastSolutionCol = 54;  // letter k of the solution is in column 42 + k
 
 void ShowSolution() {
-  shell::UsePalette(4);
+  screens::UsePalette(4);
   ShowMessage("De oplossing is ");
   for (int k = 1; k <= std::min(Game.LettersShown, kWordLength); ++k) {
     PrintText(MidPart(Words.CurrentWord, k, 1));
@@ -38,7 +38,7 @@ void ShowRestOfWord() {
     if (j > Game.LettersShown && j < kWordNotClaimed) {
       Tone(300, 0.5);
       MarkLetter(j, kBlinkingMarkFore, kMarkBack);
-      shell::UsePalette(4);
+      screens::UsePalette(4);
       PrintAt(kMessageRow, j + 42, MidPart(Words.CurrentWord, j, 1));
       Pause(1);
     }
@@ -46,7 +46,7 @@ void ShowRestOfWord() {
 }
 
 void ShowVerdict() {
-  shell::UsePalette(4);
+  screens::UsePalette(4);
   if (Game.TurnResult == kWordNotClaimed) {
     ShowMessage("U heeft het woord niet geraden.             ");
     return;

@@ -2,7 +2,7 @@
 // points of a turn.
 #pragma once
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // What the main loop needs of the game.
 #pragma once
 
-#include "abandon.hpp"
-#include "game_state.hpp"
+#include "game/abandon.hpp"
+#include "game/game_state.hpp"
 
 namespace game {
 

@@ -1,14 +1,14 @@
 // The player-count question and the rounds of one game.
-#include "answer_entry.hpp"
-#include "console.hpp"
-#include "evaluation.hpp"
-#include "game.hpp"
-#include "game_screen.hpp"
-#include "letter_grid.hpp"
-#include "palette.hpp"
-#include "results.hpp"
-#include "turn.hpp"
-#include "word_list.hpp"
+#include "console/console.hpp"
+#include "game/answer_entry.hpp"
+#include "game/evaluation.hpp"
+#include "game/game.hpp"
+#include "game/game_screen.hpp"
+#include "game/letter_grid.hpp"
+#include "game/results.hpp"
+#include "game/turn.hpp"
+#include "game/word_list.hpp"
+#include "screens/palette.hpp"
 
 namespace game {
 namespace {
@@ -34,7 +34,7 @@ void PlayOneTurn() {
 }  // namespace
 
 bool AskPlayerCount() {
-  shell::UsePalette(1);
+  screens::UsePalette(1);
   for (int row = 11; row <= 22; ++row) {
     PrintAt(row, 5, Blanks(71));
   }
@@ -46,13 +46,13 @@ bool AskPlayerCount() {
     NewLine();
   }
   PrintAt(20, 30, "Kies het aantal spelers");
-  shell::DiscardWaitingKeys();
+  screens::DiscardWaitingKeys();
   Text key;
   while (!IsPlayerCountKey(key)) {
     key = ReadKey();
     if (key == key::kEsc) return false;
     if (!key.empty() && !IsPlayerCountKey(key)) {
-      shell::Beep();
+      screens::Beep();
       key.clear();
     }
   }

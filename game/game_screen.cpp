@@ -1,8 +1,8 @@
-#include "game_screen.hpp"
+#include "game/game_screen.hpp"
 
-#include "console.hpp"
-#include "game_state.hpp"
-#include "palette.hpp"
+#include "console/console.hpp"
+#include "game/game_state.hpp"
+#include "screens/palette.hpp"
 
 namespace game {
 namespace {
@@ -11,7 +11,7 @@ using namespace console;
 using namespace console::literals;
 
 void DrawTitleBar() {
-  shell::UsePalette(3);
+  screens::UsePalette(3);
   PrintAt(1, 9, "╔════════════════╤═══════════════════╤════════════════════════╗"_cp);
   PrintAt(2, 9, "║                │                   │                        ║"_cp);
   PrintAt(3, 9, "╚════════════════╧═══════════════════╧════════════════════════╝"_cp);
@@ -22,7 +22,7 @@ void DrawTitleBar() {
 }
 
 void DrawGridFrame() {
-  shell::UsePalette(1);
+  screens::UsePalette(1);
   PrintAt(7, 15, "╔═════╤═════╤═════╤═════╗"_cp);
   for (int row = 8; row <= 14; ++row) {
     PrintAt(row, 15,
@@ -32,7 +32,7 @@ void DrawGridFrame() {
 }
 
 void DrawScorePanel() {
-  shell::UsePalette(4);
+  screens::UsePalette(4);
   PrintAt(7, 49, "╔══════════════════╗"_cp);
   for (int p = 1; p <= Game.PlayerCount; ++p) PrintAt(7 + p, 49, "║                  ║"_cp);
   PrintAt(8 + Game.PlayerCount, 49, "╚══════════════════╝"_cp);
@@ -40,7 +40,7 @@ void DrawScorePanel() {
 }
 
 void DrawMessageBox() {
-  shell::UsePalette(4);
+  screens::UsePalette(4);
   PrintAt(21, 9, "╔═════════════════════════════════════════════════════════════╗"_cp);
   PrintAt(22, 9, "║                                                             ║"_cp);
   PrintAt(23, 9, "╚═════════════════════════════════════════════════════════════╝"_cp);
@@ -65,7 +65,7 @@ void ShowMessage(const Text& text) {
 }
 
 void DrawScoreLines() {
-  shell::UsePalette(4);
+  screens::UsePalette(4);
   for (int p = 1; p <= Game.PlayerCount; ++p) {
     PrintAt(7 + p, 51, "Speler");
     PrintNumber(p);

@@ -2,7 +2,7 @@
 // and message box.
 #pragma once
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace game {
 

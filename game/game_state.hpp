@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace game {
 

@@ -1,9 +1,9 @@
-#include "letter_grid.hpp"
+#include "game/letter_grid.hpp"
 
-#include "console.hpp"
-#include "game_state.hpp"
-#include "palette.hpp"
-#include "word_list.hpp"
+#include "console/console.hpp"
+#include "game/game_state.hpp"
+#include "game/word_list.hpp"
+#include "screens/palette.hpp"
 
 namespace game {
 namespace {
@@ -55,7 +55,7 @@ void GeneratePath() {
 
 void DrawGridLetters() {
   using namespace console;
-  shell::UsePalette(1);
+  screens::UsePalette(1);
   for (int row = 1; row <= kFieldSize; ++row) {
     for (int col = 1; col <= kFieldSize; ++col) {
       MoveCursor(ScreenRowOf(row), ScreenColOf(col), false);

@@ -1,10 +1,10 @@
-#include "line_editor.hpp"
+#include "game/line_editor.hpp"
 
-#include "abort_dialog.hpp"
-#include "console.hpp"
-#include "game_screen.hpp"
-#include "game_state.hpp"
-#include "palette.hpp"
+#include "console/console.hpp"
+#include "game/abort_dialog.hpp"
+#include "game/game_screen.hpp"
+#include "game/game_state.hpp"
+#include "screens/palette.hpp"
 
 namespace game {
 namespace {
@@ -84,7 +84,7 @@ void EditKey(LineEdit& edit, const Text& key) {
 }
 
 void EditLine(Text& text, int field_length, const Text& initial_text) {
-  if (shell::MonoDisplay) {
+  if (screens::MonoDisplay) {
     SetColor(15, 0);
   } else {
     SetColor(0, 7);
@@ -97,7 +97,7 @@ void EditLine(Text& text, int field_length, const Text& initial_text) {
                 .p = 1,
                 .first_key = 0,
                 .key = {}};
-  shell::DiscardWaitingKeys();
+  screens::DiscardWaitingKeys();
   PrintAt(row, col, Blanks(field_length));
   while (!IsEndingKey(edit.key)) {
     if (edit.key == key::kEsc) ConfirmAbort();

@@ -1,7 +1,7 @@
 // EditLine, the one-line input field of the answer entry.
 #pragma once
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace game {
 

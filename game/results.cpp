@@ -1,11 +1,11 @@
-#include "results.hpp"
+#include "game/results.hpp"
 
 #include <utility>
 
-#include "console.hpp"
-#include "game_screen.hpp"
-#include "palette.hpp"
-#include "title_screen.hpp"
+#include "console/console.hpp"
+#include "game/game_screen.hpp"
+#include "screens/palette.hpp"
+#include "screens/title_screen.hpp"
 
 namespace game {
 
@@ -36,9 +36,9 @@ void ShowResults() {
       "Speler 3 ...........",
       "Speler 4 ...........",
   };
-  shell::DrawTitleScreen();
+  screens::DrawTitleScreen();
   const Ranking ranking = RankPlayers(Game.Score, Game.PlayerCount);
-  shell::UsePalette(1);
+  screens::UsePalette(1);
   MoveCursor(12, 37, false);
   PrintText("UITSLAG");
   NewLine();
@@ -53,7 +53,7 @@ void ShowResults() {
   MoveCursor(21, 32, false);
   PrintText("Druk op een toets");
   NewLine();
-  shell::DiscardWaitingKeys();
+  screens::DiscardWaitingKeys();
   while (ReadKey().empty()) {
   }
 }

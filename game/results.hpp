@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace game {
 

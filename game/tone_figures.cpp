@@ -1,6 +1,6 @@
-#include "tone_figures.hpp"
+#include "game/tone_figures.hpp"
 
-#include "console.hpp"
+#include "console/console.hpp"
 
 namespace game {
 

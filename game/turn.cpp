@@ -1,13 +1,13 @@
-#include "turn.hpp"
+#include "game/turn.hpp"
 
-#include "abort_dialog.hpp"
-#include "console.hpp"
-#include "game_screen.hpp"
-#include "game_state.hpp"
-#include "letter_grid.hpp"
-#include "palette.hpp"
-#include "tone_figures.hpp"
-#include "word_list.hpp"
+#include "console/console.hpp"
+#include "game/abort_dialog.hpp"
+#include "game/game_screen.hpp"
+#include "game/game_state.hpp"
+#include "game/letter_grid.hpp"
+#include "game/tone_figures.hpp"
+#include "game/word_list.hpp"
+#include "screens/palette.hpp"
 
 namespace game {
 namespace {
@@ -17,7 +17,7 @@ using namespace console;
 constexpr int kClockChangesPerLetter = 3;
 
 void ShowPlayerMessage(const Text& text) {
-  shell::UsePalette(4);
+  screens::UsePalette(4);
   MoveCursor(kMessageRow, 11, false);
   PrintText("Speler");
   PrintNumber(Game.CurrentPlayer);
@@ -39,7 +39,7 @@ void AwaitPlayerReady() {
     Tone(30000, 0.7);  // above hearing: the gap between the three tones
   }
   ShowPlayerMessage("...... Druk op een toets                         ");
-  shell::DiscardWaitingKeys();
+  screens::DiscardWaitingKeys();
   Text key;
   while (key.empty() || key == key::kEsc) {
     key = ReadKey();
@@ -60,7 +60,7 @@ bool WatchKeys(Text remembered) {
       if (key == key::kEsc) {
         ConfirmAbort();
       } else if (!key.empty()) {
-        shell::Beep();
+        screens::Beep();
       }
     }
     remembered = ClockText();
@@ -73,7 +73,7 @@ void PlayTurn() {
   DrawGameScreen();
   AwaitPlayerReady();
   DrawGridLetters();
-  shell::DiscardWaitingKeys();
+  screens::DiscardWaitingKeys();
   Game.LettersShown = 0;
   if (WatchKeys(ClockText())) return;
   for (;;) {

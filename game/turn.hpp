@@ -2,7 +2,7 @@
 // word's cells one every three clock changes until the space bar.
 #pragma once
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace game {
 

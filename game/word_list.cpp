@@ -1,9 +1,9 @@
-#include "word_list.hpp"
+#include "game/word_list.hpp"
 
 #include <algorithm>
 
-#include "console.hpp"
-#include "game.hpp"
+#include "console/console.hpp"
+#include "game/game.hpp"
 
 namespace game {
 namespace {

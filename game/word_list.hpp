@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "cp437.hpp"
+#include "console/cp437.hpp"
 
 namespace game {
 

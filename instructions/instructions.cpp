@@ -1,12 +1,12 @@
-#include "instructions.hpp"
+#include "instructions/instructions.hpp"
 
 #include <array>
 #include <vector>
 
-#include "console.hpp"
-#include "keys.hpp"
-#include "palette.hpp"
-#include "title_screen.hpp"
+#include "console/console.hpp"
+#include "console/keys.hpp"
+#include "screens/palette.hpp"
+#include "screens/title_screen.hpp"
 
 namespace instructions {
 namespace {
@@ -78,17 +78,17 @@ void ShowPage(int page) {
 }  // namespace
 
 void ShowInstructions() {
-  shell::DrawFrame();
-  shell::UsePalette(2);
+  screens::DrawFrame();
+  screens::UsePalette(2);
   MoveCursor(3, 5, false);
   PrintText(" INSTRUKTIES LETTERVLOED" + Blanks(47));
   MoveCursor(22, 5, false);
   PrintText(" [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ");
-  shell::UsePalette(1);
+  screens::UsePalette(1);
   int page = kFirstPage;
   for (;;) {
     ShowPage(page);
-    shell::DiscardWaitingKeys();
+    screens::DiscardWaitingKeys();
     Text key;
     for (;;) {
       key = ReadKey();
@@ -96,7 +96,7 @@ void ShowInstructions() {
           key == key::kEsc) {
         break;
       }
-      if (!key.empty()) shell::Beep();
+      if (!key.empty()) screens::Beep();
     }
     if (key == key::kEsc) return;
     page += key == key::kPgDn ? 1 : -1;

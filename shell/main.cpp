@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "audio_device.hpp"
-#include "command_line.hpp"
-#include "console.hpp"
-#include "curses_terminal.hpp"
-#include "program.hpp"
-#include "real_clock.hpp"
+#include "console/console.hpp"
+#include "console/curses/curses_terminal.hpp"
+#include "console/curses/real_clock.hpp"
+#include "console/sdl/audio_device.hpp"
+#include "shell/command_line.hpp"
+#include "shell/program.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "program.hpp"
+#include "shell/program.hpp"
 
-#include "console.hpp"
-#include "game.hpp"
-#include "instructions.hpp"
-#include "palette.hpp"
-#include "title_screen.hpp"
+#include "console/console.hpp"
+#include "game/game.hpp"
+#include "instructions/instructions.hpp"
+#include "screens/palette.hpp"
+#include "screens/title_screen.hpp"
 
 namespace shell {
 namespace {
@@ -36,13 +36,13 @@ void InitScreen() {
   OpenConsole();
   SetColor(0, 0);
   ClearScreen();
-  DiscardWaitingKeys();
+  screens::DiscardWaitingKeys();
   // An invisible letter in the corner, as the display test expects.
   MoveCursor(1, 1, false);
   PrintText("H");
   NewLine();
-  MonoDisplay = IsMonochrome();
-  FillPalette(MonoDisplay);
+  screens::MonoDisplay = IsMonochrome();
+  screens::FillPalette(screens::MonoDisplay);
   SetColor(7, 0);
   ClearScreen();
   Reseed(Seconds());
@@ -66,7 +66,7 @@ void HandleError(int number, int place) {
 }
 
 void MainMenu() {
-  UsePalette(1);
+  screens::UsePalette(1);
   for (int row = 10; row <= 22; ++row) {
     MoveCursor(row, 5, false);
     PrintText(Blanks(71));
@@ -76,12 +76,12 @@ void MainMenu() {
     PrintText(line.text);
     if (line.line_end) NewLine();
   }
-  DiscardWaitingKeys();
+  screens::DiscardWaitingKeys();
   Text key;
   while (!IsMenuKey(key)) {
     key = ReadKey();
     if (!key.empty() && !IsMenuKey(key)) {
-      Beep();
+      screens::Beep();
       key.clear();
     }
   }
@@ -92,18 +92,18 @@ int RunLettervloed() {
   InitScreen();
   InitGlobals();
   game::LoadWordList();
-  DrawTitleScreen();
+  screens::DrawTitleScreen();
   while (Shell.QuitFlag == 0) {
     try {
       MainMenu();
       if (Shell.MenuChoice == 1) {
         if (game::AskPlayerCount()) {
           game::PlayGame();
-          DrawTitleScreen();
+          screens::DrawTitleScreen();
         }
       } else if (Shell.MenuChoice == 2) {
         instructions::ShowInstructions();
-        DrawTitleScreen();
+        screens::DrawTitleScreen();
       } else {
         Shell.QuitFlag = 1;
       }

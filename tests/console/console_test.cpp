@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "console.hpp"
-#include "virtual_terminal.hpp"
+#include "console/console.hpp"
+#include "console/virtual/virtual_terminal.hpp"
 
 namespace console {
 namespace {

@@ -1,6 +1,6 @@
 // The key decoder: terminal bytes to key texts, sequences split anywhere,
 // the Esc wait, UTF-8, the terminal's own sequences, and junk.
-#include "key_decoder.hpp"
+#include "console/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

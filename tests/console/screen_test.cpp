@@ -1,6 +1,6 @@
 // The write rules of the text screen: the fit rule, wrap at column 80 and the
 // scroll of rows 1..24.
-#include "screen.hpp"
+#include "console/screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Column 80 of row 25 scrolls rows 1..24 and puts the cursor on row 24.
         WriteCase{"Row25Column80", 25, 80, 1, 24, 1, true},
         WriteCase{"EmptyTextNothing", 25, 80, 0, 25, 80, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(Screen, NoFitTextLandsWholeOnNextRow) {
   Screen s;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "console.hpp"
+#include "console/console.hpp"
 
 namespace console {
 namespace {

@@ -9,8 +9,8 @@
 #include <iostream>
 #include <thread>
 
-#include "game_view.hpp"
-#include "tmux_session.hpp"
+#include "tests/e2e/game_view.hpp"
+#include "tests/e2e/tmux_session.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LETTERVLOED_E2E_ASAN 1

@@ -1,4 +1,4 @@
-#include "game_view.hpp"
+#include "tests/e2e/game_view.hpp"
 
 namespace e2e {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "tmux_session.hpp"
+#include "tests/e2e/tmux_session.hpp"
 
 namespace e2e {
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "game_view.hpp"
-#include "tmux_session.hpp"
+#include "tests/e2e/game_view.hpp"
+#include "tests/e2e/tmux_session.hpp"
 
 namespace e2e {
 namespace {

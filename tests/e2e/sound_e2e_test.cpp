@@ -6,8 +6,8 @@
 #include <chrono>
 #include <ostream>
 
-#include "game_view.hpp"
-#include "tmux_session.hpp"
+#include "tests/e2e/game_view.hpp"
+#include "tests/e2e/tmux_session.hpp"
 
 namespace e2e {
 namespace {
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SoundCase{"AlsaWithoutCard", {.environment = {"SDL_AUDIODRIVER=alsa"}}},
                     SoundCase{"NoSuchDriver", {.environment = {"SDL_AUDIODRIVER=nonesuch"}}},
                     SoundCase{"Default", {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace e2e

@@ -1,4 +1,4 @@
-#include "tmux_session.hpp"
+#include "tests/e2e/tmux_session.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>

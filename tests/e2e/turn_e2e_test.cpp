@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "game_view.hpp"
-#include "tmux_session.hpp"
+#include "tests/e2e/game_view.hpp"
+#include "tests/e2e/tmux_session.hpp"
 
 namespace e2e {
 namespace {

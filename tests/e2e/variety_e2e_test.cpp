@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "game_view.hpp"
-#include "tmux_session.hpp"
+#include "tests/e2e/game_view.hpp"
+#include "tests/e2e/tmux_session.hpp"
 
 namespace e2e {
 namespace {
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"vt220", "vt220", {}, Colours::kNone, true},
         TerminalCase{"C_locale", "tmux-256color", {"LANG=C", "LC_ALL=C"}, Colours::kSixteen, false},
         TerminalCase{"C_locale_vt100", "vt100", {"LANG=C", "LC_ALL=C"}, Colours::kNone, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The screen of a running turn, all but the glyph of a blinking mark (which
 // may be in its hidden phase): the same in `a` and `b`.

@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "key_decoder.hpp"
+#include "console/key_decoder.hpp"
 
 namespace console {
 namespace {

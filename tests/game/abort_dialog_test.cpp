@@ -1,14 +1,14 @@
 // The abort dialog: its box, the screen it puts back, and abandoning a game
 // from every place that opens it.
-#include "abort_dialog.hpp"
+#include "game/abort_dialog.hpp"
 
 #include <gtest/gtest.h>
 
-#include "answer_clock.hpp"
-#include "game_fixture.hpp"
-#include "letter_grid.hpp"
-#include "title_screen.hpp"
-#include "tone_figures.hpp"
+#include "game/answer_clock.hpp"
+#include "game/letter_grid.hpp"
+#include "game/tone_figures.hpp"
+#include "screens/title_screen.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {
@@ -183,7 +183,7 @@ TEST_P(AbortFrom, EachPlace) {
     EXPECT_FALSE(AnswerClockArmed());
     ScreenCells left;
     ReadScreenCells(left);
-    shell::DrawTitleScreen();
+    screens::DrawTitleScreen();
     ScreenCells title;
     ReadScreenCells(title);
     EXPECT_EQ(left, title) << "the title screen, and no results";
@@ -204,9 +204,9 @@ TEST_P(AbortFrom, EachPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Game, AbortFrom,
                          testing::Combine(testing::ValuesIn(kPlaces), testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_J" : "_N");
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) +
+                                  (std::get<1>(test.param) ? "_J" : "_N");
                          });
 
 TEST_F(AbortDialog, ManyAbandonedGamesLeaveNothingArmed) {

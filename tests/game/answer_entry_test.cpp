@@ -1,14 +1,14 @@
 // The timed answer entry on the virtual clock.
-#include "answer_entry.hpp"
+#include "game/answer_entry.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "answer_clock.hpp"
-#include "game_fixture.hpp"
-#include "tone_figures.hpp"
-#include "word_list.hpp"
+#include "game/answer_clock.hpp"
+#include "game/tone_figures.hpp"
+#include "game/word_list.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {

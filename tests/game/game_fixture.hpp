@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
-#include "game.hpp"
-#include "palette.hpp"
-#include "virtual_terminal.hpp"
+#include "console/console.hpp"
+#include "console/virtual/virtual_terminal.hpp"
+#include "game/game.hpp"
+#include "screens/palette.hpp"
 
 namespace game {
 
@@ -114,7 +114,7 @@ struct Snapshot {
 class GameTest : public ::testing::Test {
  protected:
   explicit GameTest(Nanos start = std::chrono::hours(12)) : vc(start) {
-    shell::FillPalette(false);
+    screens::FillPalette(false);
     LoadWordList();
   }
   ~GameTest() override { Game = GameState{}; }

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "game_fixture.hpp"
-#include "word_list.hpp"
+#include "game/word_list.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {

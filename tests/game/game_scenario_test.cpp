@@ -7,10 +7,10 @@
 #include <iostream>
 #include <map>
 
-#include "game_fixture.hpp"
-#include "letter_grid.hpp"
-#include "turn.hpp"
-#include "word_list.hpp"
+#include "game/letter_grid.hpp"
+#include "game/turn.hpp"
+#include "game/word_list.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {
@@ -209,7 +209,7 @@ std::string Padded(std::string text, std::size_t width = 44) {
 class Scenario : public testing::Test {
  protected:
   Scenario() {
-    shell::FillPalette(false);
+    screens::FillPalette(false);
     LoadWordList();
   }
   ~Scenario() override { Game = GameState{}; }

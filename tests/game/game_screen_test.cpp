@@ -1,9 +1,9 @@
 // The game screen's layout, cell by cell.
-#include "game_screen.hpp"
+#include "game/game_screen.hpp"
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {

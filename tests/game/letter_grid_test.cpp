@@ -1,5 +1,5 @@
 // The random walk of the word's path and the sixteen grid letters.
-#include "letter_grid.hpp"
+#include "game/letter_grid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game_fixture.hpp"
-#include "word_list.hpp"
+#include "game/word_list.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {

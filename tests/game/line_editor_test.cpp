@@ -1,13 +1,13 @@
 // The line editor: its keys as a table, and what it draws.
-#include "line_editor.hpp"
+#include "game/line_editor.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game_fixture.hpp"
-#include "palette.hpp"
+#include "screens/palette.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {
@@ -109,7 +109,7 @@ TEST(LineEditorKeys, TrimTrailingBlanks) {
 
 class LineEditor : public GameTest {
  protected:
-  ~LineEditor() override { shell::MonoDisplay = false; }
+  ~LineEditor() override { screens::MonoDisplay = false; }
 };
 
 // The field at (18, 18); cells 17 and 31 frame it to show what is touched.
@@ -138,7 +138,7 @@ TEST_F(LineEditor, WhatTheFieldShows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    shell::MonoDisplay = c.mono;
+    screens::MonoDisplay = c.mono;
     SetColor(15, 4);
     MoveCursor(18, 17, false);
     PrintText(RepeatChar(15, 'x'));

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string_view>
 
-#include "answer_clock.hpp"
-#include "game_fixture.hpp"
-#include "program.hpp"
-#include "tone_figures.hpp"
-#include "word_list.hpp"
+#include "game/answer_clock.hpp"
+#include "game/tone_figures.hpp"
+#include "game/word_list.hpp"
+#include "shell/program.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {
@@ -46,8 +46,8 @@ constexpr int kToneQueueLength = 32;         // tones the console queues before 
 using Template = std::array<std::optional<Cell>, kCellCount>;
 
 std::uint8_t PaletteAttr(int k) {
-  const int fore = shell::ForeColor[k];
-  return static_cast<std::uint8_t>((fore & 15) | (shell::BackColor[k] & 7) << 4 |
+  const int fore = screens::ForeColor[k];
+  return static_cast<std::uint8_t>((fore & 15) | (screens::BackColor[k] & 7) << 4 |
                                    (fore >= 16 ? 0x80 : 0));
 }
 
@@ -518,8 +518,8 @@ class MonkeyTest : public testing::TestWithParam<std::uint32_t> {
   ~MonkeyTest() override {
     Game = GameState{};
     shell::Shell = shell::ShellState{};
-    shell::MonoDisplay = false;
-    shell::FillPalette(false);
+    screens::MonoDisplay = false;
+    screens::FillPalette(false);
   }
 };
 
@@ -536,7 +536,8 @@ TEST_P(MonkeyTest, RandomKeysThroughWholeGames) {
             : std::chrono::seconds(std::uniform_int_distribution<int>(0, 86399)(setup));
     const bool monochrome = std::uniform_int_distribution<int>(0, 5)(setup) == 0;
     VirtualConsole vc(start, monochrome);
-    Monkey monkey(vc, setup(), std::min(kGamesPerRun, kGamesPerSeed - run * kGamesPerRun));
+    Monkey monkey(vc, static_cast<std::uint32_t>(setup()),
+                  std::min(kGamesPerRun, kGamesPerSeed - run * kGamesPerRun));
     std::string fault;
     try {
       monkey.Run();

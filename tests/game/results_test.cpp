@@ -1,10 +1,10 @@
 // The results screen's key wait.
-#include "results.hpp"
+#include "game/results.hpp"
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.hpp"
-#include "game_screen.hpp"
+#include "game/game_screen.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {

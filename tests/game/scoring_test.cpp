@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "evaluation.hpp"
-#include "results.hpp"
+#include "game/evaluation.hpp"
+#include "game/results.hpp"
 
 namespace game {
 namespace {

@@ -1,13 +1,13 @@
 // The reveal on the virtual clock: marks every third clock change, the space
 // bar, refused keys, a declined abort and midnight.
-#include "turn.hpp"
+#include "game/turn.hpp"
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.hpp"
-#include "letter_grid.hpp"
-#include "tone_figures.hpp"
-#include "word_list.hpp"
+#include "game/letter_grid.hpp"
+#include "game/tone_figures.hpp"
+#include "game/word_list.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game {
 namespace {
@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Turn, Claims,
                                          ClaimCase{"letter 5", 17s, 5},
                                          ClaimCase{"letter 12", 38s + 900ms, 12},
                                          ClaimCase{"never", 0s, kWordNotClaimed}),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
+                         [](const auto& test) {
+                           std::string name = test.param.what;
                            std::erase(name, ' ');
                            std::erase(name, '-');
                            return name;
@@ -95,7 +95,7 @@ struct DeclinedCase {
 };
 
 void PrintTo(const DeclinedCase& c, std::ostream* os) {
-  *os << "N at " << c.no_at.count() / 1e9 << " s";
+  *os << "N at " << static_cast<double>(c.no_at.count()) / 1e9 << " s";
 }
 
 class DeclinedAbort : public TurnTest, public testing::WithParamInterface<DeclinedCase> {};

@@ -1,5 +1,5 @@
 // The word table and the draw of a word.
-#include "word_list.hpp"
+#include "game/word_list.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console.hpp"
-#include "game.hpp"
+#include "console/console.hpp"
+#include "game/game.hpp"
 
 namespace game {
 namespace {

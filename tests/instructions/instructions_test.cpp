@@ -1,11 +1,11 @@
 // The instructions pager: its bars, its pages and its keys.
-#include "instructions.hpp"
+#include "instructions/instructions.hpp"
 
 #include <gtest/gtest.h>
 
-#include "console.hpp"
-#include "palette.hpp"
-#include "virtual_terminal.hpp"
+#include "console/console.hpp"
+#include "console/virtual/virtual_terminal.hpp"
+#include "screens/palette.hpp"
 
 namespace instructions {
 namespace {
@@ -14,7 +14,7 @@ using namespace console;
 
 class Pager : public testing::Test {
  protected:
-  Pager() { shell::FillPalette(false); }
+  Pager() { screens::FillPalette(false); }
 
   // Beeps so far: the 200 Hz tones of the recording sink.
   int Beeps() const {

@@ -1,5 +1,5 @@
 // The command line options, NO_COLOR and the usage errors.
-#include "command_line.hpp"
+#include "shell/command_line.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Start-up, the main menu, the main loop and the error handler, on the
 // virtual terminal.
-#include "program.hpp"
+#include "shell/program.hpp"
 
 #include <gtest/gtest.h>
 
-#include "console.hpp"
-#include "palette.hpp"
-#include "title_screen.hpp"
-#include "virtual_terminal.hpp"
+#include "console/console.hpp"
+#include "console/virtual/virtual_terminal.hpp"
+#include "screens/palette.hpp"
+#include "screens/title_screen.hpp"
 
 namespace shell {
 namespace {
@@ -27,8 +27,8 @@ class Program : public testing::Test {
 };
 
 TEST_F(Program, MenuRefusesEveryOtherKey) {
-  FillPalette(false);
-  DrawTitleScreen();
+  screens::FillPalette(false);
+  screens::DrawTitleScreen();
   vc.terminal.TypeWhenShown("Kies een mogelijkheid", "3")
       .TypeNow("0")
       .TypeNow("a")
@@ -50,8 +50,8 @@ TEST_F(Program, MenuRefusesEveryOtherKey) {
 }
 
 TEST_F(Program, MenuBlanksItsAreaAndDiscardsEarlyKeys) {
-  FillPalette(false);
-  DrawTitleScreen();
+  screens::FillPalette(false);
+  screens::DrawTitleScreen();
   MoveCursor(12, 10);
   PrintText("left over");
   vc.terminal.TypeNow("9").TypeAfter(2s, "1");
@@ -108,11 +108,11 @@ TEST(ProgramStart, MonochromeDisplay) {
                    [&] { menu_attr = ScreenAttr(20, 30); }, "9");
   RunLettervloed();
   EXPECT_EQ(menu_attr, 0x0f) << "bright on black";
-  EXPECT_TRUE(MonoDisplay);
-  EXPECT_EQ(ForeColor[1], 15);
-  EXPECT_EQ(BackColor[1], 0);
-  EXPECT_EQ(BackColor[2], 7);
-  MonoDisplay = false;
+  EXPECT_TRUE(screens::MonoDisplay);
+  EXPECT_EQ(screens::ForeColor[1], 15);
+  EXPECT_EQ(screens::BackColor[1], 0);
+  EXPECT_EQ(screens::BackColor[2], 7);
+  screens::MonoDisplay = false;
   Shell = ShellState{};
 }
 
