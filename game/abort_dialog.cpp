@@ -2,6 +2,7 @@
 
 #include "console/console.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 #include "screens/title_screen.hpp"
 
 namespace game {
@@ -55,20 +56,11 @@ void ConfirmAbort() {
   SaveScreen(row, col, background, foreground);
   screens::UsePalette(5);
   for (int i = 0; i < 5; ++i) {
-    MoveCursor(kBoxTop + i, kBoxCol, false);
-    PrintText(kBox[i]);
+    screens::PrintAt(kBoxTop + i, kBoxCol, kBox[i]);
     NewLine();
   }
-  screens::DiscardWaitingKeys();
   // Every wrong key beeps, the first one too.
-  Text key;
-  while (!IsAnswer(key)) {
-    key = ReadKey();
-    if (!key.empty() && !IsAnswer(key)) {
-      screens::Beep();
-      key.clear();
-    }
-  }
+  const Text key = screens::ChooseKey(IsAnswer);
   if (UpperCase(key) == "J") {
     screens::DrawTitleScreen();
     AbandonGame();

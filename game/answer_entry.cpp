@@ -8,6 +8,7 @@
 #include "game/line_editor.hpp"
 #include "game/word_list.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 
 namespace game {
 namespace {
@@ -39,9 +40,9 @@ void TakeAttempts() {
 
 void EnterAnswer() {
   screens::UsePalette(4);
-  PrintAt(17, 15, "╔════════════════╗"_cp);
-  PrintAt(18, 15, "║                ║"_cp);
-  PrintAt(19, 15, "╚════════════════╝"_cp);
+  screens::PrintAt(17, 15, "╔════════════════╗"_cp);
+  screens::PrintAt(18, 15, "║                ║"_cp);
+  screens::PrintAt(19, 15, "╚════════════════╝"_cp);
   ShowMessage("Toets uw antwoord in" + Blanks(24));
   Game.TimeUp = 0;
   TakeAttempts();

@@ -10,6 +10,7 @@
 #include "game/turn.hpp"
 #include "game/word_list.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 
 namespace game {
 namespace {
@@ -39,7 +40,7 @@ void ShowRestOfWord() {
       Tone(300, 0.5);
       MarkLetter(j, kBlinkingMarkFore, kMarkBack);
       screens::UsePalette(4);
-      PrintAt(kMessageRow, j + 42, MidPart(Words.CurrentWord, j, 1));
+      screens::PrintAt(kMessageRow, j + 42, MidPart(Words.CurrentWord, j, 1));
       Pause(1);
     }
   }
@@ -55,7 +56,7 @@ void ShowVerdict() {
   PlayFigure(Game.AnswerCorrect == 1 ? kRisingFigure : kFallingFigure, 1.5);
   ShowMessage(Game.AnswerCorrect == 1 ? "GOED : " : "FOUT : ");
   const int points = TurnPoints(Game.TurnResult, Game.AnswerCorrect == 1);
-  PrintAt(kMessageRow, 34, PointsText(points));
+  screens::PrintAt(kMessageRow, 34, PointsText(points));
   Game.Score[Game.CurrentPlayer] =
       static_cast<std::int16_t>(Game.Score[Game.CurrentPlayer] + points);
 }
@@ -63,7 +64,7 @@ void ShowVerdict() {
 void RemoveAnswerBox() {
   SetColor(15, 0);
   for (int row = 17; row <= 19; ++row) {
-    PrintAt(row, 15, Blanks(20));
+    screens::PrintAt(row, 15, Blanks(20));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "game/turn.hpp"
 #include "game/word_list.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 
 namespace game {
 namespace {
@@ -35,27 +36,18 @@ void PlayOneTurn() {
 
 bool AskPlayerCount() {
   screens::UsePalette(1);
-  for (int row = 11; row <= 22; ++row) {
-    PrintAt(row, 5, Blanks(71));
-  }
-  static const Text kChoices[kMaxPlayers] = {"1. 1 Speler", "2. 2 Spelers", "3. 3 Spelers",
-                                             "4. 4 Spelers"};
-  for (int i = 0; i < kMaxPlayers; ++i) {
-    MoveCursor(14 + i, 35, false);
-    PrintText(kChoices[i]);
-    NewLine();
-  }
-  PrintAt(20, 30, "Kies het aantal spelers");
-  screens::DiscardWaitingKeys();
-  Text key;
-  while (!IsPlayerCountKey(key)) {
-    key = ReadKey();
-    if (key == key::kEsc) return false;
-    if (!key.empty() && !IsPlayerCountKey(key)) {
-      screens::Beep();
-      key.clear();
-    }
-  }
+  screens::BlankInnerArea(11, 22);
+  static constexpr screens::PlacedLine kQuestion[] = {
+      {14, 35, "1. 1 Speler", true},
+      {15, 35, "2. 2 Spelers", true},
+      {16, 35, "3. 3 Spelers", true},
+      {17, 35, "4. 4 Spelers", true},
+      {20, 30, "Kies het aantal spelers", false},
+  };
+  screens::PrintLines(kQuestion);
+  const Text key =
+      screens::ChooseKey([](const Text& k) { return k == key::kEsc || IsPlayerCountKey(k); });
+  if (key == key::kEsc) return false;
   Game.PlayerCount = ValueOf(key);
   return true;
 }

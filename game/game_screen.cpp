@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 #include "game/game_state.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 
 namespace game {
 namespace {
@@ -12,38 +13,39 @@ using namespace console::literals;
 
 void DrawTitleBar() {
   screens::UsePalette(3);
-  PrintAt(1, 9, "╔════════════════╤═══════════════════╤════════════════════════╗"_cp);
-  PrintAt(2, 9, "║                │                   │                        ║"_cp);
-  PrintAt(3, 9, "╚════════════════╧═══════════════════╧════════════════════════╝"_cp);
-  PrintAt(2, 12, "LETTERVLOED");
-  PrintAt(2, 31, "Woord : ");
+  screens::PrintAt(1, 9, "╔════════════════╤═══════════════════╤════════════════════════╗"_cp);
+  screens::PrintAt(2, 9, "║                │                   │                        ║"_cp);
+  screens::PrintAt(3, 9, "╚════════════════╧═══════════════════╧════════════════════════╝"_cp);
+  screens::PrintAt(2, 12, "LETTERVLOED");
+  screens::PrintAt(2, 31, "Woord : ");
   PrintFormatted("###", Game.CurrentRound);
-  PrintAt(2, 53, "ZPR Software");
+  screens::PrintAt(2, 53, "ZPR Software");
 }
 
 void DrawGridFrame() {
   screens::UsePalette(1);
-  PrintAt(7, 15, "╔═════╤═════╤═════╤═════╗"_cp);
+  screens::PrintAt(7, 15, "╔═════╤═════╤═════╤═════╗"_cp);
   for (int row = 8; row <= 14; ++row) {
-    PrintAt(row, 15,
-            row % 2 == 0 ? "║     │     │     │     ║"_cp : "╟─────┼─────┼─────┼─────╢"_cp);
+    screens::PrintAt(
+        row, 15, row % 2 == 0 ? "║     │     │     │     ║"_cp : "╟─────┼─────┼─────┼─────╢"_cp);
   }
-  PrintAt(15, 15, "╚═════╧═════╧═════╧═════╝"_cp);
+  screens::PrintAt(15, 15, "╚═════╧═════╧═════╧═════╝"_cp);
 }
 
 void DrawScorePanel() {
   screens::UsePalette(4);
-  PrintAt(7, 49, "╔══════════════════╗"_cp);
-  for (int p = 1; p <= Game.PlayerCount; ++p) PrintAt(7 + p, 49, "║                  ║"_cp);
-  PrintAt(8 + Game.PlayerCount, 49, "╚══════════════════╝"_cp);
+  screens::PrintAt(7, 49, "╔══════════════════╗"_cp);
+  for (int p = 1; p <= Game.PlayerCount; ++p)
+    screens::PrintAt(7 + p, 49, "║                  ║"_cp);
+  screens::PrintAt(8 + Game.PlayerCount, 49, "╚══════════════════╝"_cp);
   DrawScoreLines();
 }
 
 void DrawMessageBox() {
   screens::UsePalette(4);
-  PrintAt(21, 9, "╔═════════════════════════════════════════════════════════════╗"_cp);
-  PrintAt(22, 9, "║                                                             ║"_cp);
-  PrintAt(23, 9, "╚═════════════════════════════════════════════════════════════╝"_cp);
+  screens::PrintAt(21, 9, "╔═════════════════════════════════════════════════════════════╗"_cp);
+  screens::PrintAt(22, 9, "║                                                             ║"_cp);
+  screens::PrintAt(23, 9, "╚═════════════════════════════════════════════════════════════╝"_cp);
 }
 
 }  // namespace
@@ -55,19 +57,14 @@ void DrawGameScreen() {
   DrawMessageBox();
 }
 
-void PrintAt(int row, int col, const Text& text) {
-  MoveCursor(row, col, false);
-  PrintText(text);
-}
-
 void ShowMessage(const Text& text) {
-  PrintAt(kMessageRow, kMessageCol, text);
+  screens::PrintAt(kMessageRow, kMessageCol, text);
 }
 
 void DrawScoreLines() {
   screens::UsePalette(4);
   for (int p = 1; p <= Game.PlayerCount; ++p) {
-    PrintAt(7 + p, 51, "Speler");
+    screens::PrintAt(7 + p, 51, "Speler");
     PrintNumber(p);
     PrintText("....");
     PrintFormatted("###", Game.Score[p]);

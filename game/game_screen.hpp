@@ -12,9 +12,6 @@ inline constexpr int kMessageCol = 27;
 
 void DrawGameScreen();
 
-// Writes `text` at (row, col) with the cursor hidden.
-void PrintAt(int row, int col, const console::Text& text);
-
 // Writes `text` on the message line from kMessageCol, in the current colours.
 void ShowMessage(const console::Text& text);
 

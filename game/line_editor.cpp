@@ -5,6 +5,7 @@
 #include "game/game_screen.hpp"
 #include "game/game_state.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 
 namespace game {
 namespace {
@@ -98,15 +99,15 @@ void EditLine(Text& text, int field_length, const Text& initial_text) {
                 .first_key = 0,
                 .key = {}};
   screens::DiscardWaitingKeys();
-  PrintAt(row, col, Blanks(field_length));
+  screens::PrintAt(row, col, Blanks(field_length));
   while (!IsEndingKey(edit.key)) {
     if (edit.key == key::kEsc) ConfirmAbort();
     // After a deletion this removes the copy of the old last character.
-    if (edit.key == key::kBackspace) PrintAt(row, col + TextLength(edit.text), " ");
+    if (edit.key == key::kBackspace) screens::PrintAt(row, col + TextLength(edit.text), " ");
     if (TextLength(edit.text) > field_length || edit.first_key == 1) {
-      PrintAt(row, col, Blanks(field_length));
+      screens::PrintAt(row, col, Blanks(field_length));
     }
-    PrintAt(row, col, edit.text);
+    screens::PrintAt(row, col, edit.text);
     MoveCursor(row, col + edit.p - 1, true);
     if (edit.first_key == 1) edit.first_key = 2;
     const Text key = AwaitEditKey();

@@ -5,6 +5,7 @@
 #include "console/console.hpp"
 #include "game/game_screen.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 #include "screens/title_screen.hpp"
 
 namespace game {
@@ -39,19 +40,17 @@ void ShowResults() {
   screens::DrawTitleScreen();
   const Ranking ranking = RankPlayers(Game.Score, Game.PlayerCount);
   screens::UsePalette(1);
-  MoveCursor(12, 37, false);
-  PrintText("UITSLAG");
+  screens::PrintAt(12, 37, "UITSLAG");
   NewLine();
   for (int r = 1; r <= Game.PlayerCount; ++r) {
     MoveCursor(14 + r, 26, false);
     PrintFormatted("##", r);
     PrintText(".");
-    PrintAt(14 + r, 31, kPlayerLabel[ranking.RankPlayer[r]]);
+    screens::PrintAt(14 + r, 31, kPlayerLabel[ranking.RankPlayer[r]]);
     MoveCursor(14 + r, 51, false);
     PrintFormatted("####", ranking.RankPoints[r]);
   }
-  MoveCursor(21, 32, false);
-  PrintText("Druk op een toets");
+  screens::PrintAt(21, 32, "Druk op een toets");
   NewLine();
   screens::DiscardWaitingKeys();
   while (ReadKey().empty()) {

@@ -8,6 +8,7 @@
 #include "game/tone_figures.hpp"
 #include "game/word_list.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 
 namespace game {
 namespace {
@@ -18,8 +19,7 @@ constexpr int kClockChangesPerLetter = 3;
 
 void ShowPlayerMessage(const Text& text) {
   screens::UsePalette(4);
-  MoveCursor(kMessageRow, 11, false);
-  PrintText("Speler");
+  screens::PrintAt(kMessageRow, 11, "Speler");
   PrintNumber(Game.CurrentPlayer);
   PrintText(text);
 }
@@ -28,8 +28,8 @@ void ShowPlayerMessage(const Text& text) {
 
 void MarkLetter(int k, int fore, int back) {
   SetColor(fore, back);
-  MoveCursor(ScreenRowOf(Letters.PathRow[k]), ScreenColOf(Letters.PathCol[k]) - 1, false);
-  PrintText(" " + MidPart(Words.CurrentWord, k, 1) + " ");
+  screens::PrintAt(ScreenRowOf(Letters.PathRow[k]), ScreenColOf(Letters.PathCol[k]) - 1,
+                   " " + MidPart(Words.CurrentWord, k, 1) + " ");
 }
 
 void AwaitPlayerReady() {

@@ -4,12 +4,10 @@
 
 #include "console/console.hpp"
 #include "game/game.hpp"
+#include "screens/screen_steps.hpp"
 
 namespace game {
 namespace {
-
-// A damaged store of texts and tables.
-constexpr int kDamagedTables = 242;
 
 // Dutch words of twelve letters; the digraph IJ is written as the one letter Y.
 constexpr std::array<std::string_view, kWordCount> kWords = {
@@ -149,7 +147,7 @@ bool IsSoundWordTable(std::span<const std::string_view> words) {
 
 void LoadWordList() {
   if (!IsSoundWordTable(kWords)) {
-    console::RaiseError(kDamagedTables);
+    console::RaiseError(screens::kDamagedTablesError);
     return;
   }
   Words.WordList[0].clear();

@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "console/keys.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 #include "screens/title_screen.hpp"
 
 namespace instructions {
@@ -13,14 +14,7 @@ namespace {
 
 using namespace console;
 
-struct PageLine {
-  int row;
-  int col;
-  const char* text;
-  bool line_end;
-};
-
-using Page = std::vector<PageLine>;
+using Page = std::vector<screens::PlacedLine>;
 
 const std::array<Page, 3> kPages = {{
     {
@@ -61,18 +55,9 @@ const std::array<Page, 3> kPages = {{
 
 constexpr int kFirstPage = 1;
 constexpr int kLastPage = 3;
-constexpr int kAreaWidth = 71;
-
 void ShowPage(int page) {
-  for (int row = 4; row <= 21; ++row) {
-    MoveCursor(row, 5, false);
-    PrintText(Blanks(kAreaWidth));
-  }
-  for (const PageLine& line : kPages[page - 1]) {
-    MoveCursor(line.row, line.col, false);
-    PrintText(line.text);
-    if (line.line_end) NewLine();
-  }
+  screens::BlankInnerArea(4, 21);
+  screens::PrintLines(kPages[page - 1]);
 }
 
 }  // namespace
@@ -80,24 +65,17 @@ void ShowPage(int page) {
 void ShowInstructions() {
   screens::DrawFrame();
   screens::UsePalette(2);
-  MoveCursor(3, 5, false);
-  PrintText(" INSTRUKTIES LETTERVLOED" + Blanks(47));
-  MoveCursor(22, 5, false);
-  PrintText(" [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ");
+  screens::PrintAt(3, 5, " INSTRUKTIES LETTERVLOED" + Blanks(47));
+  screens::PrintAt(22, 5,
+                   " [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ");
   screens::UsePalette(1);
   int page = kFirstPage;
   for (;;) {
     ShowPage(page);
-    screens::DiscardWaitingKeys();
-    Text key;
-    for (;;) {
-      key = ReadKey();
-      if ((page > kFirstPage && key == key::kPgUp) || (page < kLastPage && key == key::kPgDn) ||
-          key == key::kEsc) {
-        break;
-      }
-      if (!key.empty()) screens::Beep();
-    }
+    const Text key = screens::ChooseKey([page](const Text& k) {
+      return (page > kFirstPage && k == key::kPgUp) || (page < kLastPage && k == key::kPgDn) ||
+             k == key::kEsc;
+    });
     if (key == key::kEsc) return;
     page += key == key::kPgDn ? 1 : -1;
   }

@@ -5,6 +5,7 @@
 
 #include "console/console.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 
 namespace screens {
 namespace {
@@ -13,7 +14,6 @@ using namespace console;
 
 constexpr int kInnerFirstRow = 3;
 constexpr int kInnerLastRow = 22;
-constexpr int kInnerWidth = 71;
 constexpr int kShadeCode = 176;  // ░
 constexpr int kBlockCode = 178;  // ▓
 
@@ -62,40 +62,31 @@ void DrawFrame() {
   SetColor(15, 0);
   ClearScreen();
   SetFrameColors();
-  MoveCursor(1, 1, false);
-  PrintText(RepeatChar(79, kShadeCode));
-  MoveCursor(2, 1, false);
-  PrintText("░░░╔═══════════════════════════════════════════════════════════════════════╗░░░"_cp);
+  PrintAt(1, 1, RepeatChar(79, kShadeCode));
+  PrintAt(2, 1,
+          "░░░╔═══════════════════════════════════════════════════════════════════════╗░░░"_cp);
   for (int row = kInnerFirstRow; row <= kInnerLastRow; ++row) {
-    MoveCursor(row, 1, false);
-    PrintText("░░░║"_cp);
-    MoveCursor(row, 76, false);
-    PrintText("║░░░"_cp);
+    PrintAt(row, 1, "░░░║"_cp);
+    PrintAt(row, 76, "║░░░"_cp);
   }
-  MoveCursor(23, 1, false);
-  PrintText("░░░╚═══════════════════════════════════════════════════════════════════════╝░░░"_cp);
-  MoveCursor(24, 1, false);
-  PrintText(RepeatChar(79, kShadeCode));
+  PrintAt(23, 1,
+          "░░░╚═══════════════════════════════════════════════════════════════════════╝░░░"_cp);
+  PrintAt(24, 1, RepeatChar(79, kShadeCode));
   UsePalette(1);
-  for (int row = kInnerFirstRow; row <= kInnerLastRow; ++row) {
-    MoveCursor(row, 5, false);
-    PrintText(Blanks(kInnerWidth));
-  }
+  BlankInnerArea(kInnerFirstRow, kInnerLastRow);
 }
 
 void DrawBanner() {
   UsePalette(1);
   for (int r = 1; r <= 5; ++r) {
-    MoveCursor(4 + r, 8, false);
-    PrintText(BannerRow(r));
+    PrintAt(4 + r, 8, BannerRow(r));
     NewLine();
   }
 }
 
 void DrawNotice() {
   SetColor(15, 0);
-  MoveCursor(24, 27, false);
-  PrintText(kNotice);
+  PrintAt(24, 27, kNotice);
 }
 
 }  // namespace screens

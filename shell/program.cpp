@@ -4,6 +4,7 @@
 #include "game/game.hpp"
 #include "instructions/instructions.hpp"
 #include "screens/palette.hpp"
+#include "screens/screen_steps.hpp"
 #include "screens/title_screen.hpp"
 
 namespace shell {
@@ -11,19 +12,11 @@ namespace {
 
 using namespace console;
 
-// A damaged store of texts and tables ends the program at once.
-constexpr int kDamagedTables = 242;
-
-struct MenuLine {
-  int row;
-  const char* text;
-  bool line_end;
-};
-constexpr MenuLine kMenu[] = {
-    {15, "1. Lettervloed spelen", true},
-    {16, "2. Instrukties", true},
-    {17, "9. Einde programma", true},
-    {20, "Kies een mogelijkheid", false},
+constexpr screens::PlacedLine kMenu[] = {
+    {15, 30, "1. Lettervloed spelen", true},
+    {16, 30, "2. Instrukties", true},
+    {17, 30, "9. Einde programma", true},
+    {20, 30, "Kies een mogelijkheid", false},
 };
 
 bool IsMenuKey(const Text& key) {
@@ -38,8 +31,7 @@ void InitScreen() {
   ClearScreen();
   screens::DiscardWaitingKeys();
   // An invisible letter in the corner, as the display test expects.
-  MoveCursor(1, 1, false);
-  PrintText("H");
+  screens::PrintAt(1, 1, "H");
   NewLine();
   screens::MonoDisplay = IsMonochrome();
   screens::FillPalette(screens::MonoDisplay);
@@ -57,9 +49,8 @@ void InitGlobals() {
 void HandleError(int number, int place) {
   Shell.ErrorCode = number;
   Shell.ErrorPlace = place;
-  if (number == kDamagedTables) throw ProgramExit{1, 0};
-  MoveCursor(25, 1, false);
-  PrintText("Fout");
+  if (number == screens::kDamagedTablesError) throw ProgramExit{1, 0};
+  screens::PrintAt(25, 1, "Fout");
   PrintNumber(Shell.ErrorCode);
   PrintText("op adres");
   PrintNumber(Shell.ErrorPlace);
@@ -67,25 +58,9 @@ void HandleError(int number, int place) {
 
 void MainMenu() {
   screens::UsePalette(1);
-  for (int row = 10; row <= 22; ++row) {
-    MoveCursor(row, 5, false);
-    PrintText(Blanks(71));
-  }
-  for (const MenuLine& line : kMenu) {
-    MoveCursor(line.row, 30, false);
-    PrintText(line.text);
-    if (line.line_end) NewLine();
-  }
-  screens::DiscardWaitingKeys();
-  Text key;
-  while (!IsMenuKey(key)) {
-    key = ReadKey();
-    if (!key.empty() && !IsMenuKey(key)) {
-      screens::Beep();
-      key.clear();
-    }
-  }
-  Shell.MenuChoice = ValueOf(key);
+  screens::BlankInnerArea(10, 22);
+  screens::PrintLines(kMenu);
+  Shell.MenuChoice = ValueOf(screens::ChooseKey(IsMenuKey));
 }
 
 int RunLettervloed() {
