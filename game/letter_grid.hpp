@@ -9,8 +9,8 @@
 namespace game {
 
 inline constexpr int kFieldSize = 4;
-inline constexpr int kBorderCell = -1;
-inline constexpr int kFreeCell = 0;
+inline constexpr std::int16_t kBorderCell = -1;
+inline constexpr std::int16_t kFreeCell = 0;
 // Draws for one letter before the attempt is given up.
 inline constexpr int kTriesPerLetter = 50;
 

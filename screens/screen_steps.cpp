@@ -26,7 +26,7 @@ void BlankInnerArea(int first_row, int last_row) {
 Text ChooseKey(const std::function<bool(const Text&)>& accepts) {
   DiscardWaitingKeys();
   for (;;) {
-    const Text key = ReadKey();
+    Text key = ReadKey();
     if (key.empty()) continue;
     if (accepts(key)) return key;
     Beep();

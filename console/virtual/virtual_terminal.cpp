@@ -38,7 +38,7 @@ VirtualTerminal& VirtualTerminal::TypeAfter(Nanos delay, Text key) {
   return Add({.after = delay, .keys = std::move(key), .describe = "a key after a delay"});
 }
 
-VirtualTerminal& VirtualTerminal::TypeWhenShown(std::string utf8, Text key) {
+VirtualTerminal& VirtualTerminal::TypeWhenShown(const std::string& utf8, Text key) {
   auto shown = [utf8](const ScreenCells& cells) { return ScreenShows(cells, utf8); };
   return Add(
       {.shown = shown, .keys = std::move(key), .describe = "a key when \"" + utf8 + "\" shows"});

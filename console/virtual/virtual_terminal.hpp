@@ -64,7 +64,7 @@ class VirtualTerminal final : public Terminal {
   // Types `key` `delay` after the previous step fired (or after now).
   VirtualTerminal& TypeAfter(Nanos delay, Text key);
   // Types `key` as soon as the screen shows `utf8`.
-  VirtualTerminal& TypeWhenShown(std::string utf8, Text key);
+  VirtualTerminal& TypeWhenShown(const std::string& utf8, Text key);
   // Types each character of `keys` at once, as one burst.
   VirtualTerminal& TypeNow(const Text& keys);
   // Runs `action` (and then types `key`, when not empty) as soon as
