@@ -1,0 +1,93 @@
+// A word file of the player's own: UTF-8 text, one word a line, each word
+// folded to capitals A..Z; the words of twelve letters are the game's.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_state.hpp"
+
+namespace game {
+
+// More distinct words than this and the file is refused: far more than any
+// dictionary holds of twelve letters, and the memory stays a few megabytes.
+inline constexpr std::size_t kMaxFileWords = 100'000;
+
+// Why a line that holds something other than a comment is not a word of the game.
+enum class SkipReason { kLength, kNotALetter, kName, kDuplicate };
+inline constexpr std::size_t kSkipReasons = 4;
+inline constexpr std::size_t kExamplesPerReason = 3;
+
+struct SkipExample {
+  std::uint64_t line = 0;
+  std::string text;              // as written, shortened, controls as '?'; a duplicate's fold
+  std::uint64_t first_line = 0;  // a duplicate: the line that has the word first
+};
+
+struct WordFileContents {
+  std::string error;    // why the file cannot be used at all; empty when read
+  std::string letters;  // the usable words in order A..Z, twelve capitals each
+  std::array<std::uint64_t, kSkipReasons> skipped{};            // lines, by reason
+  std::array<std::vector<SkipExample>, kSkipReasons> examples;  // the first few, by reason
+
+  std::size_t WordCount() const { return letters.size() / kWordLength; }
+};
+
+// Reads a word file piece by piece: memory stays bounded whatever the
+// length of a line or of the file.
+class WordFileReader {
+ public:
+  WordFileReader();
+  // The next bytes of the file. Returns false once the file is found bad.
+  bool Feed(std::string_view bytes);
+  // The end of the file: its last line counts without a line end.
+  WordFileContents Finish();
+
+ private:
+  struct Entry {
+    std::array<char, kWordLength> word;
+    std::uint32_t line;  // clamped: only a duplicate's example shows it
+  };
+
+  void TakeByte(unsigned char byte);
+  void TakeCodePoint(char32_t code);
+  void Show(char32_t code);
+  void EndLine();
+  void Skip(SkipReason reason);
+  void Compact();
+  void Fail(std::string error);
+
+  WordFileContents contents_;
+  std::vector<Entry> entries_;
+  bool lower_case_file_ = false;
+
+  // The line being read.
+  std::uint64_t line_ = 1;
+  char32_t code_ = 0;         // the UTF-8 sequence so far
+  int continuations_ = 0;     // bytes still to come in it
+  unsigned char low_ = 0x80;  // the range of its next byte
+  unsigned char high_ = 0xbf;
+  bool started_ = false;  // a character other than a blank was seen
+  bool comment_ = false;
+  bool not_a_letter_ = false;
+  bool upper_ = false;
+  bool lower_ = false;
+  std::size_t blanks_ = 0;  // blanks after the last other character
+  std::size_t letter_count_ = 0;
+  std::array<char, kWordLength> letters_{};
+  std::string shown_;  // the start of the line, for an example
+  bool shown_cut_ = false;
+};
+
+// Reads the word file at `path`: a file, a pipe or a terminal, never a directory.
+WordFileContents ReadWordFile(const std::string& path);
+
+// What --check prints: the number of usable words, then the skipped lines by
+// reason with their first examples.
+std::string WordFileSummary(std::string_view path, const WordFileContents& contents);
+
+}  // namespace game
