@@ -1,4 +1,4 @@
-#include "word_file.hpp"
+#include "game/word_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@ namespace {
 // Latin-1 and Latin Extended-A, U+00C0..U+017F: the capitals each letter
 // folds to, written in the letter's own case; "" for a sign, or for a letter
 // with no Latin base letter (thorn, kra, eng, n preceded by apostrophe).
-constexpr const char* kFolds[] = {
+constexpr std::string_view kFolds[] = {
     // clang-format off
     // U+00C0: À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
     "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
@@ -49,8 +49,6 @@ constexpr char32_t kFirstFolded = 0xc0;
 static_assert(std::size(kFolds) == 0x180 - kFirstFolded);
 
 constexpr char32_t kByteOrderMark = 0xfeff;
-// Bytes of a line kept to show it as an example.
-constexpr std::size_t kShownBytes = 40;
 
 bool IsBlank(char32_t code) {
   return code == ' ' || code == '\t' || code == '\r';
@@ -78,15 +76,23 @@ WordFileReader::WordFileReader() {
 }
 
 bool WordFileReader::Feed(std::string_view bytes) {
-  for (const char byte : bytes) {
-    if (!contents_.error.empty()) return false;
-    TakeByte(static_cast<unsigned char>(byte));
+  for (const char c : bytes) {
+    if (failed_) return false;
+    const auto byte = static_cast<unsigned char>(c);
+    // Most bytes are ASCII: straight to the character.
+    if (continuations_ == 0 && byte < 0x80 && byte != '\n') {
+      TakeCodePoint(byte);
+    } else {
+      TakeByte(byte);
+    }
   }
-  return contents_.error.empty();
+  return !failed_;
 }
 
 void WordFileReader::Fail(std::string error) {
-  if (contents_.error.empty()) contents_.error = std::move(error);
+  if (failed_) return;
+  failed_ = true;
+  contents_.error = std::move(error);
 }
 
 // UTF-8 as it is defined: no overlong forms, no surrogates, nothing past U+10FFFF.
@@ -119,7 +125,7 @@ void WordFileReader::TakeByte(unsigned char byte) {
   }
 }
 
-void WordFileReader::TakeCodePoint(char32_t code) {
+[[gnu::always_inline]] inline void WordFileReader::TakeCodePoint(char32_t code) {
   if (line_ == 1 && code == kByteOrderMark && !started_) return;
   if (IsBlank(code)) {
     if (started_) ++blanks_;
@@ -137,9 +143,9 @@ void WordFileReader::TakeCodePoint(char32_t code) {
   Show(code);
 
   std::string_view fold;
-  const char ascii[] = {static_cast<char>(code), '\0'};
+  const char ascii = static_cast<char>(code);
   if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')) {
-    fold = ascii;
+    fold = {&ascii, 1};
   } else if (code >= kFirstFolded && code < kFirstFolded + std::size(kFolds)) {
     fold = kFolds[code - kFirstFolded];
   }
@@ -157,11 +163,15 @@ void WordFileReader::TakeCodePoint(char32_t code) {
   }
 }
 
-void WordFileReader::Show(char32_t code) {
-  if (shown_.size() < kShownBytes) {
-    console::AppendUtf8(shown_, IsControl(code) ? U'?' : code);
-  } else {
+[[gnu::always_inline]] inline void WordFileReader::Show(char32_t code) {
+  if (shown_size_ >= kShownBytes) {
     shown_cut_ = true;
+  } else if (code < 0x80) {
+    shown_[shown_size_++] = IsControl(code) ? '?' : static_cast<char>(code);
+  } else {
+    std::string bytes;
+    console::AppendUtf8(bytes, IsControl(code) ? U'?' : code);
+    shown_size_ += bytes.copy(shown_.data() + shown_size_, bytes.size());
   }
 }
 
@@ -184,7 +194,7 @@ void WordFileReader::EndLine() {
       // A word in capitals is a name if a small letter comes later: its
       // example is kept, its count waits.
       auto& names = contents_.examples[static_cast<std::size_t>(SkipReason::kName)];
-      if (upper_ && names.size() < kExamplesPerReason) names.push_back({line_, shown_});
+      if (upper_ && names.size() < kExamplesPerReason) names.push_back({line_, Shown()});
       const auto line = static_cast<std::uint32_t>(
           std::min<std::uint64_t>(line_, std::numeric_limits<std::uint32_t>::max()));
       entries_.push_back({letters_, line});
@@ -193,15 +203,19 @@ void WordFileReader::EndLine() {
   }
   ++line_;
   started_ = comment_ = not_a_letter_ = upper_ = lower_ = shown_cut_ = false;
-  blanks_ = letter_count_ = 0;
-  shown_.clear();
+  blanks_ = letter_count_ = shown_size_ = 0;
+}
+
+std::string WordFileReader::Shown() const {
+  std::string text(shown_.data(), shown_size_);
+  return shown_cut_ ? text + "..." : text;
 }
 
 void WordFileReader::Skip(SkipReason reason) {
   const auto r = static_cast<std::size_t>(reason);
   ++contents_.skipped[r];
   if (contents_.examples[r].size() < kExamplesPerReason) {
-    contents_.examples[r].push_back({line_, shown_cut_ ? shown_ + "..." : shown_});
+    contents_.examples[r].push_back({line_, Shown()});
   }
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game_state.hpp"
+#include "game/game_state.hpp"
 
 namespace game {
 
@@ -56,6 +56,7 @@ class WordFileReader {
   void TakeByte(unsigned char byte);
   void TakeCodePoint(char32_t code);
   void Show(char32_t code);
+  std::string Shown() const;
   void EndLine();
   void Skip(SkipReason reason);
   void Compact();
@@ -64,6 +65,7 @@ class WordFileReader {
   WordFileContents contents_;
   std::vector<Entry> entries_;
   bool lower_case_file_ = false;
+  bool failed_ = false;
 
   // The line being read.
   std::uint64_t line_ = 1;
@@ -79,7 +81,10 @@ class WordFileReader {
   std::size_t blanks_ = 0;  // blanks after the last other character
   std::size_t letter_count_ = 0;
   std::array<char, kWordLength> letters_{};
-  std::string shown_;  // the start of the line, for an example
+  // The start of the line, for an example; a character may run past the end.
+  static constexpr std::size_t kShownBytes = 40;
+  std::array<char, kShownBytes + 4> shown_{};
+  std::size_t shown_size_ = 0;
   bool shown_cut_ = false;
 };
 

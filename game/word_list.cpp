@@ -145,17 +145,20 @@ bool IsSoundWordTable(std::span<const std::string_view> words) {
          }) == words.end();
 }
 
-void LoadWordList() {
+void LoadWordList(std::string file_words) {
   if (!IsSoundWordTable(kWords)) {
     console::RaiseError(screens::kDamagedTablesError);
     return;
   }
-  Words.WordList[0].clear();
-  std::copy(kWords.begin(), kWords.end(), Words.WordList.begin() + 1);
+  if (file_words.empty()) {
+    for (const std::string_view word : kWords) file_words += word;
+  }
+  Words.WordList.Assign(std::move(file_words));
 }
 
 void ChooseWord() {
-  Words.CurrentWord = Words.WordList[RandomWhole(console::Random(), kWordCount)];
+  Words.CurrentWord =
+      console::Text(Words.WordList[RandomWhole(console::Random(), Words.WordList.Count())]);
 }
 
 }  // namespace game

@@ -1,19 +1,37 @@
-// The 360 words and the draw of a turn's word.
+// The words of the game, the 360 built-in ones or a word file's, and the
+// draw of a turn's word.
 #pragma once
 
-#include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/cp437.hpp"
+#include "game/game_state.hpp"
 
 namespace game {
 
 inline constexpr int kWordCount = 360;
 
+// Words 1..Count() of twelve capitals each, kept one after the other;
+// element 0 is empty and never drawn.
+class NumberedWords {
+ public:
+  void Assign(std::string letters) { letters_ = std::move(letters); }
+  int Count() const { return static_cast<int>(letters_.size() / kWordLength); }
+  std::string_view operator[](int index) const {
+    if (index == 0) return {};
+    return std::string_view(letters_).substr(static_cast<std::size_t>(index - 1) * kWordLength,
+                                             kWordLength);
+  }
+
+ private:
+  std::string letters_;
+};
+
 struct WordStore {
-  std::array<console::Text, kWordCount + 1> WordList;  // 1..360; element 0 stays empty
-  console::Text CurrentWord;                           // the word of this turn
+  NumberedWords WordList;     // 1..360, or 1..N of a word file
+  console::Text CurrentWord;  // the word of this turn
 };
 inline WordStore Words;
 
@@ -27,7 +45,7 @@ bool IsTwelveCapitals(std::string_view word);
 // strictly increasing order, from AANKONDIGING to ZWANGERSCHAP.
 bool IsSoundWordTable(std::span<const std::string_view> words);
 
-// Draws CurrentWord with one random number.
+// Draws CurrentWord from the WordList's words with one random number.
 void ChooseWord();
 
 // A whole number 1..n from a random number r in [0, 1).

@@ -1,5 +1,8 @@
 #include "shell/command_line.hpp"
 
+#include <iterator>
+#include <string_view>
+
 namespace shell {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
@@ -11,7 +14,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
     line.error = std::move(error);
     return line;
   };
-  for (const std::string& arg : args) {
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    const std::string& arg = *it;
     if (arg == "--help" || arg == "-h") {
       line.action = CommandLine::Action::kHelp;
     } else if (arg == "--version") {
@@ -28,6 +32,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       line.options.blink = BlinkMode::kSoft;
     } else if (arg == "--blink=off") {
       line.options.blink = BlinkMode::kOff;
+    } else if (arg == "--words") {
+      if (std::next(it) == args.end()) return fail("--words needs a file");
+      line.options.words = *++it;
+    } else if (arg.starts_with("--words=")) {
+      line.options.words = arg.substr(std::string_view("--words=").size());
+    } else if (arg == "--check") {
+      line.options.check = true;
     } else if (arg.starts_with("--blink")) {
       return fail("--blink takes terminal, soft or off: '" + arg + "'");
     } else if (arg.starts_with("-")) {
@@ -36,11 +47,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       return fail("unexpected argument '" + arg + "'");
     }
   }
+  if (line.options.check && !line.options.words && line.action == CommandLine::Action::kPlay) {
+    return fail("--check goes with --words FILE");
+  }
   return line;
 }
 
 std::string UsageText() {
   return "Usage: lettervloed [--mono] [--silent] [--ascii] [--blink=terminal|soft|off]\n"
+         "                   [--words FILE]\n"
+         "       lettervloed --words FILE --check\n"
          "       lettervloed --help | --version\n"
          "\n"
          "A Dutch word game for 1 to 4 players in an 80 x 24 terminal.\n"
@@ -50,6 +66,11 @@ std::string UsageText() {
          "  --ascii       ASCII stand-ins for the line and shade glyphs\n"
          "  --blink=MODE  how the newest mark blinks: terminal, soft (by the\n"
          "                program) or off; chosen from TERM when not given\n"
+         "  --words FILE  draw the words from FILE, one a line, instead of the\n"
+         "                built-in 360; the words of twelve letters are used,\n"
+         "                accents dropped (--words /usr/share/dict/nederlands)\n"
+         "  --check       with --words: how many words FILE gives and which\n"
+         "                lines are skipped, then end\n"
          "  --help        this text\n"
          "  --version     the version\n";
 }

@@ -14,6 +14,8 @@ struct Options {
   bool silent = false;  // no sound, same timing
   bool ascii = false;   // ASCII stand-ins for line and shade glyphs
   BlinkMode blink = BlinkMode::kAuto;
+  std::optional<std::string> words;  // --words FILE: the game's words from FILE
+  bool check = false;                // --check: report on the word file instead of playing
 };
 
 struct CommandLine {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.hpp"
@@ -16,6 +17,7 @@
 #include "console/sdl/audio_device.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program.hpp"
+#include "shell/word_option.hpp"
 
 namespace {
 
@@ -71,6 +73,12 @@ int main(int argc, char** argv) {
     case shell::CommandLine::Action::kPlay:
       break;
   }
+  shell::WordOption words = shell::TakeWordOption(line.options);
+  if (words.exit_status) {
+    std::fputs(words.out.c_str(), stdout);
+    std::fputs(words.err.c_str(), stderr);
+    return *words.exit_status;
+  }
 
   console::CursesOptions terminal_options;
   terminal_options.monochrome = line.options.mono;
@@ -84,7 +92,7 @@ int main(int argc, char** argv) {
   console::InstallDevices({terminal, clock, *sink});
 
   try {
-    return shell::RunLettervloed();
+    return shell::RunLettervloed(std::move(words.words));
   } catch (const console::TerminalUnavailable& failure) {
     std::fprintf(stderr, "lettervloed: %s\n", failure.what());
     return 1;

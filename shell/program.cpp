@@ -1,5 +1,7 @@
 #include "shell/program.hpp"
 
+#include <utility>
+
 #include "console/console.hpp"
 #include "game/game.hpp"
 #include "instructions/instructions.hpp"
@@ -63,10 +65,10 @@ void MainMenu() {
   Shell.MenuChoice = ValueOf(screens::ChooseKey(IsMenuKey));
 }
 
-int RunLettervloed() {
+int RunLettervloed(std::string file_words) {
   InitScreen();
   InitGlobals();
-  game::LoadWordList();
+  game::LoadWordList(std::move(file_words));
   screens::DrawTitleScreen();
   while (Shell.QuitFlag == 0) {
     try {

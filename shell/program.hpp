@@ -1,6 +1,8 @@
 // Start-up, the main loop and menu, and the error handler.
 #pragma once
 
+#include <string>
+
 namespace shell {
 
 struct ShellState {
@@ -11,8 +13,9 @@ struct ShellState {
 };
 inline ShellState Shell;
 
-// Runs the whole program on the installed console devices; returns the exit status.
-int RunLettervloed();
+// Runs the whole program on the installed console devices; returns the exit
+// status. `file_words`: a word file's words to play instead of the built-in ones.
+int RunLettervloed(std::string file_words = {});
 
 void InitScreen();
 void InitGlobals();

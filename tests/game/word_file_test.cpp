@@ -1,6 +1,6 @@
 // A word file of the player's own: folding, the skipped lines and their
 // reasons, bad input, and the system's files.
-#include "word_file.hpp"
+#include "game/word_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -155,17 +155,17 @@ TEST(WordFile, HoldsAHundredThousandDifferentWordsAndNoMore) {
   EXPECT_EQ(too_many.Finish().error, "more than 100000 different words of twelve letters");
 }
 
-TEST(WordFile, AWordRepeatedMillionsOfTimesIsOneWord) {
+TEST(WordFile, AWordRepeatedHalfAMillionTimesIsOneWord) {
   WordFileReader reader;
   const std::string block = [] {
     std::string lines;
     for (int i = 0; i < 1000; ++i) lines += i % 2 ? "zwangerschap\n" : "aankondiging\r\n";
     return lines;
   }();
-  for (int i = 0; i < 2000; ++i) reader.Feed(block);
+  for (int i = 0; i < 500; ++i) reader.Feed(block);  // past the room for 200 000 lines twice
   const WordFileContents contents = reader.Finish();
   EXPECT_EQ(Words(contents), (std::vector<std::string>{"AANKONDIGING", "ZWANGERSCHAP"}));
-  EXPECT_EQ(contents.skipped, (Counts{0, 0, 0, 1'999'998}));
+  EXPECT_EQ(contents.skipped, (Counts{0, 0, 0, 499'998}));
   ASSERT_EQ(contents.examples[3].size(), 3u);
   EXPECT_EQ(contents.examples[3][0].line, 3u) << "the first copies in the file";
   EXPECT_EQ(contents.examples[3][2].line, 5u);
@@ -249,12 +249,20 @@ TEST_F(WordFileOnDisk, APipe) {
   EXPECT_EQ(contents.skipped, (Counts{0, 0, 0, 19'998}));
 }
 
+// Debian's Dutch word list, as wdutch 1:2.20.19 (Debian 12) has it.
 TEST(WordFileDictionary, TheDutchWordList) {
   const char* path = "/usr/share/dict/nederlands";
   if (access(path, R_OK) != 0) GTEST_SKIP() << path << " is not installed (Debian: wdutch)";
   const WordFileContents contents = ReadWordFile(path);
   EXPECT_EQ(contents.error, "");
-  EXPECT_EQ(contents.WordCount(), 0u);
+  EXPECT_EQ(contents.WordCount(), 36'909u);
+  EXPECT_EQ(contents.skipped, (Counts{356'729, 17'620, 2'025, 5}));
+  EXPECT_EQ(contents.letters.substr(0, 12), "AALBESSENJAM");
+  EXPECT_EQ(contents.letters.substr(contents.letters.size() - 12), "ZWINGELSPAAN");
+  ASSERT_EQ(contents.examples[2].size(), 3u);
+  EXPECT_EQ(contents.examples[2][0].text, "Aalberselaan");
+  ASSERT_EQ(contents.examples[3].size(), 3u);
+  EXPECT_EQ(contents.examples[3][1].text, "MAISKIEMOLIE") << "maïskiemolie after maiskiemolie";
 }
 
 }  // namespace

@@ -93,5 +93,38 @@ TEST(WordList, ChooseWordTakesOneRandomNumber) {
   }
 }
 
+TEST(WordList, AWordFilesWordsReplaceTheTable) {
+  LoadWordList(
+      "ZONNEBLOEMEN"
+      "FIETSENMAKER"
+      "IJZERWINKELS");
+  EXPECT_EQ(Words.WordList.Count(), 3);
+  EXPECT_EQ(Words.WordList[0], "");
+  EXPECT_EQ(Words.WordList[1], "ZONNEBLOEMEN");
+  EXPECT_EQ(Words.WordList[3], "IJZERWINKELS");
+  // 1 + floor(r * 3) of the one number taken.
+  const struct {
+    double seed;
+    const char* word;
+  } cases[] = {
+      {86399.5, "ZONNEBLOEMEN"},  // r = 0.046
+      {43200.0, "ZONNEBLOEMEN"},  // r = 0.232
+      {2.0, "FIETSENMAKER"},      // r = 0.587
+      {1.0, "IJZERWINKELS"},      // r = 0.768
+  };
+  for (const auto& c : cases) {
+    console::Reseed(c.seed);
+    const double r = console::Random();
+    const double next = console::Random();
+    console::Reseed(c.seed);
+    ChooseWord();
+    EXPECT_EQ(Words.CurrentWord, c.word) << c.seed << ": r = " << r;
+    EXPECT_EQ(console::Random(), next) << "exactly one number was taken";
+  }
+  LoadWordList();
+  EXPECT_EQ(Words.WordList.Count(), 360);
+  EXPECT_EQ(Words.WordList[360], "ZWANGERSCHAP");
+}
+
 }  // namespace
 }  // namespace game

@@ -44,6 +44,43 @@ TEST(CommandLine, Options) {
   }
 }
 
+TEST(CommandLine, WordFile) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<std::string> words;
+    bool check;
+  } cases[] = {
+      {{}, std::nullopt, false},
+      {{"--words", "/usr/share/dict/nederlands"}, "/usr/share/dict/nederlands", false},
+      {{"--words=lijst.txt", "--mono"}, "lijst.txt", false},
+      {{"--check", "--words", "--mono"}, "--mono", true},
+      {{"--words", "a", "--words", "b", "--check"}, "b", true},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args, std::nullopt);
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(line.action, Action::kPlay);
+    EXPECT_EQ(line.options.words, c.words);
+    EXPECT_EQ(line.options.check, c.check);
+  }
+}
+
+TEST(CommandLine, WordFileUsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--words"}, "--words needs a file"},
+      {{"--check"}, "--check goes with --words FILE"},
+      {{"--check", "--mono"}, "--check goes with --words FILE"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args, std::nullopt);
+    EXPECT_EQ(line.action, Action::kUsageError) << testing::PrintToString(c.args);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
 TEST(CommandLine, UsageErrorsNameTheArgument) {
   for (const std::string arg : {"--colour", "-x", "--blink=fast", "--blink", "extra"}) {
     const CommandLine line = ParseCommandLine({"--mono", arg}, std::nullopt);

@@ -1,0 +1,30 @@
+#include "shell/word_option.hpp"
+
+#include "game/word_file.hpp"
+
+namespace shell {
+
+WordOption TakeWordOption(const Options& options) {
+  WordOption taken;
+  if (!options.words) return taken;
+  const std::string& path = *options.words;
+  game::WordFileContents contents = game::ReadWordFile(path);
+  if (!contents.error.empty()) {
+    taken.exit_status = 1;
+    taken.err = "lettervloed: " + path + ": " + contents.error + "\n";
+    return taken;
+  }
+  const bool usable = contents.WordCount() > 0;
+  if (options.check) {
+    taken.exit_status = usable ? 0 : 1;
+    taken.out = game::WordFileSummary(path, contents);
+  } else if (!usable) {
+    taken.exit_status = 1;
+    taken.err = "lettervloed: " + game::WordFileSummary(path, contents);
+  } else {
+    taken.words = std::move(contents.letters);
+  }
+  return taken;
+}
+
+}  // namespace shell
