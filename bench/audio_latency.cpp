@@ -23,10 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -35,6 +34,7 @@
 #include <vector>
 
 #include "console/clock.hpp"
+#include "tests/support/proc_threads.hpp"
 
 #ifdef LETTERVLOED_HAVE_SDL2
 #include "console/sdl/sdl_audio_sink.hpp"
@@ -76,33 +76,10 @@ bool Parse(int argc, char** argv, Options& options) {
          options.idle_window_s > 0;
 }
 
-// Run time and context switches of one thread, from the kernel's counters.
-struct ThreadCost {
-  std::string name;
-  unsigned long long cpu_ns = 0;
-  unsigned long long switches = 0;
-};
-
 // Every thread of the process but the calling one.
-std::map<std::string, ThreadCost> OtherThreads() {
-  const std::string self = std::to_string(syscall(SYS_gettid));
-  std::map<std::string, ThreadCost> threads;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    const std::string tid = task.path().filename().string();
-    if (tid == self) continue;
-    ThreadCost cost;
-    std::getline(std::ifstream(task.path() / "comm"), cost.name);
-    std::ifstream(task.path() / "schedstat") >> cost.cpu_ns;
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      unsigned long long count = 0;
-      if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %llu", &count) == 1 ||
-          std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %llu", &count) == 1) {
-        cost.switches += count;
-      }
-    }
-    threads[tid] = cost;
-  }
+std::map<pid_t, support::ThreadStat> OtherThreads() {
+  auto threads = support::ReadThreads(getpid());
+  threads.erase(static_cast<pid_t>(syscall(SYS_gettid)));
   return threads;
 }
 
@@ -114,13 +91,13 @@ void PrintIdleCost(const char* what, Clock::duration window) {
   std::this_thread::sleep_for(window);
   const auto after = OtherThreads();
   const double seconds = Seconds(Clock::now() - from).count();
-  unsigned long long switches = 0;
-  unsigned long long cpu_ns = 0;
+  std::uint64_t switches = 0;
+  std::uint64_t cpu_ns = 0;
   std::string woken;
   for (const auto& [tid, cost] : after) {
     const auto old = before.find(tid);
     if (old == before.end()) continue;
-    const unsigned long long thread_switches = cost.switches - old->second.switches;
+    const std::uint64_t thread_switches = cost.switches - old->second.switches;
     if (thread_switches > 0) woken += " " + cost.name + "=" + std::to_string(thread_switches);
     switches += thread_switches;
     cpu_ns += cost.cpu_ns - old->second.cpu_ns;

@@ -28,6 +28,8 @@
 #include "console/clock.hpp"
 #include "console/sdl/audio_device.hpp"
 #include "tests/console/sdl/wave_analysis.hpp"
+#include "tests/support/eventually.hpp"
+#include "tests/support/proc_threads.hpp"
 #ifdef LETTERVLOED_HAVE_SDL2
 #include "console/sdl/sdl_audio_sink.hpp"
 #endif
@@ -114,17 +116,7 @@ std::string TempPath(const std::string& name) {
       .string();
 }
 
-// Waits, within a generous bound, for what the audio threads do in their own
-// time; false if it never happens.
-template <typename Condition>
-bool Eventually(Condition condition) {
-  const auto give_up = std::chrono::steady_clock::now() + 10s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using support::Eventually;
 
 // A SilentSink, or the device's sink once it has found no device.
 bool EndsSilent(const AudioSink& sink) {
@@ -148,11 +140,8 @@ void ExpectSilentAndQuiet(const std::function<std::unique_ptr<AudioSink>()>& ope
   EXPECT_EQ(output.Take(), "");
 }
 
-std::set<std::string> Threads() {
-  std::set<std::string> tasks;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-    tasks.insert(entry.path().filename().string());
-  return tasks;
+std::set<pid_t> Threads() {
+  return support::ThreadIds(getpid());
 }
 
 // Whether SDL's library is in this process, and how many threads it runs.
@@ -242,61 +231,54 @@ std::vector<float> ReadSamples(const std::string& path) {
   return samples;
 }
 
-std::set<std::string> ThreadsSince(const std::set<std::string>& before) {
-  std::set<std::string> started;
-  for (const std::string& task : Threads()) {
+std::set<pid_t> ThreadsSince(const std::set<pid_t>& before) {
+  std::set<pid_t> started;
+  for (const pid_t task : Threads()) {
     if (!before.contains(task)) started.insert(task);
   }
   return started;
 }
 
-std::filesystem::path TaskPath(const std::string& task) {
-  return std::filesystem::path("/proc/self/task") / task;
+pid_t OwnThread() {
+  return static_cast<pid_t>(syscall(SYS_gettid));
 }
 
-// A field of a thread's status file, as the kernel writes it.
-std::string StatusField(const std::filesystem::path& task, const std::string& name) {
-  std::ifstream status(task / "status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(name + ":", 0) == 0) return line.substr(name.size() + 1);
-  }
-  ADD_FAILURE() << "no " << name << " for " << task;
-  return "0";
+// A thread of this process that is expected to be running.
+support::ThreadStat Stat(pid_t task) {
+  std::optional<support::ThreadStat> stat = support::ReadThread(getpid(), task);
+  if (!stat) ADD_FAILURE() << "thread " << task << " has ended";
+  return stat.value_or(support::ThreadStat{});
 }
 
-std::uint64_t ContextSwitches(const std::string& task) {
-  return std::stoull(StatusField(TaskPath(task), "voluntary_ctxt_switches")) +
-         std::stoull(StatusField(TaskPath(task), "nonvoluntary_ctxt_switches"));
+std::uint64_t ContextSwitches(pid_t task) {
+  return Stat(task).switches;
 }
 
-bool Asleep(const std::string& task) {
-  return StatusField(TaskPath(task), "State").find('S') != std::string::npos;
+bool Asleep(pid_t task) {
+  return Stat(task).state == 'S';
 }
 
 // The threads of a sink with its device closed sleep with no timer to wake
 // them: not one wakes in half a second.
-void ExpectNoWakeUps(const std::set<std::string>& sink_threads) {
+void ExpectNoWakeUps(const std::set<pid_t>& sink_threads) {
   ASSERT_FALSE(sink_threads.empty());
   ASSERT_TRUE(Eventually([&] { return std::ranges::all_of(sink_threads, Asleep); }));
   std::vector<std::uint64_t> switches;
-  for (const std::string& task : sink_threads) switches.push_back(ContextSwitches(task));
+  for (const pid_t task : sink_threads) switches.push_back(ContextSwitches(task));
   std::this_thread::sleep_for(500ms);
   std::vector<std::uint64_t> switches_later;
-  for (const std::string& task : sink_threads) switches_later.push_back(ContextSwitches(task));
+  for (const pid_t task : sink_threads) switches_later.push_back(ContextSwitches(task));
   EXPECT_EQ(switches_later, switches) << "a thread of the closed sink woke up";
 }
 
 // The system call `task` is blocked in, or -1 while it runs.
-long BlockedIn(const std::string& task) {
-  std::ifstream file(TaskPath(task) / "syscall");
-  long call = -1;
-  file >> call;
-  return call;
+long BlockedIn(pid_t task) {
+  return support::BlockedIn(getpid(), task);
 }
 
-bool SomeThreadOpensAFile(const std::set<std::string>& before) {
+bool SomeThreadOpensAFile(const std::set<pid_t>& before) {
   return std::ranges::any_of(ThreadsSince(before),
-                             [](const std::string& task) { return BlockedIn(task) == SYS_openat; });
+                             [](pid_t task) { return BlockedIn(task) == SYS_openat; });
 }
 
 // The sink on SDL's disk driver, writing into a fresh file.
@@ -320,7 +302,7 @@ class DiskSink : public testing::Test {
         << "the idle device stayed open";
   }
 
-  const std::set<std::string> threads_before_ = Threads();
+  const std::set<pid_t> threads_before_ = Threads();
   const std::string file_ = TempPath(testing::UnitTest::GetInstance()->current_test_info()->name());
   const ScopedEnv env_{{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file_}}};
   CapturedOutput output_;
@@ -365,7 +347,7 @@ TEST_F(DiskSink, StopCutsTheSoundShort) {
 }
 
 TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
-  const std::set<std::string> threads_open = Threads();
+  const std::set<pid_t> threads_open = Threads();
   const std::vector<ScheduledTone> first = Figure(kStartUnits, {{700, 0.5}, {500, 0.5}});
   for (const ScheduledTone& tone : first) sink_->Play(tone);
   ASSERT_TRUE(Eventually([&] { return sdl_->State() == DeviceState::kClosed; }))
@@ -383,7 +365,7 @@ TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
   EXPECT_LE(silence, rate + rate / 10);
 
   // SDL's audio thread has gone; what is left of the sink sleeps.
-  const std::set<std::string> threads_closed = Threads();
+  const std::set<pid_t> threads_closed = Threads();
   EXPECT_LT(threads_closed.size(), threads_open.size());
   EXPECT_TRUE(std::includes(threads_open.begin(), threads_open.end(), threads_closed.begin(),
                             threads_closed.end()));
@@ -423,7 +405,7 @@ TEST_F(DiskSink, StopAndCloseWhileTheDeviceOpensAgain) {
   ASSERT_EQ(sdl_->State(), DeviceState::kOpening);
 
   // The reader comes once Close waits, and reads until the device is closed.
-  const std::string closer = std::to_string(syscall(SYS_gettid));
+  const pid_t closer = OwnThread();
   std::vector<float> samples;
   std::thread reader([&] {
     EXPECT_TRUE(Eventually([&] { return BlockedIn(closer) == SYS_futex; }));
@@ -442,9 +424,9 @@ TEST_F(DiskSink, StopAndCloseWhileTheDeviceOpensAgain) {
 }
 
 // Every thread in `tasks` blocks every signal it can, from the kernel's view.
-void ExpectTakeNoSignals(const std::set<std::string>& tasks) {
-  for (const std::string& task : tasks) {
-    const std::uint64_t blocked = std::stoull(StatusField(TaskPath(task), "SigBlk"), nullptr, 16);
+void ExpectTakeNoSignals(const std::set<pid_t>& tasks) {
+  for (const pid_t task : tasks) {
+    const std::uint64_t blocked = Stat(task).blocked_signals;
     std::string open_to;
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
       // SIGKILL and SIGSTOP cannot be blocked, and the C library keeps the
@@ -457,15 +439,15 @@ void ExpectTakeNoSignals(const std::set<std::string>& tasks) {
 }
 
 TEST_F(DiskSink, ThreadsTakeNoSignals) {
-  const std::string own_mask = StatusField("/proc/thread-self", "SigBlk");
-  const std::set<std::string> started = ThreadsSince(threads_before_);
+  const std::uint64_t own_mask = Stat(OwnThread()).blocked_signals;
+  const std::set<pid_t> started = ThreadsSince(threads_before_);
   EXPECT_GE(started.size(), 2u) << "no keeper and audio thread";
   ExpectTakeNoSignals(started);
-  EXPECT_EQ(StatusField("/proc/thread-self", "SigBlk"), own_mask) << "our own mask is restored";
+  EXPECT_EQ(Stat(OwnThread()).blocked_signals, own_mask) << "our own mask is restored";
 
   // The audio thread of a device opened again is started by the keeper.
   ASSERT_NO_FATAL_FAILURE(PlayAndAwaitIdle(kStartUnits));
-  const std::set<std::string> closed = Threads();
+  const std::set<pid_t> closed = Threads();
   sink_->Play({500, kStartUnits + 100000, 3});
   ASSERT_TRUE(Eventually([&] { return !ThreadsSince(closed).empty(); }));
   ExpectTakeNoSignals(ThreadsSince(closed));
@@ -475,7 +457,7 @@ TEST_F(DiskSink, ThreadsTakeNoSignals) {
 // ALSA's hot-plug thread, woken ten times a second while SDL's audio runs,
 // ends with it when the idle device closes.
 TEST(SdlAudioSinkAlsa, ClosedDeviceWakesNothing) {
-  const std::set<std::string> before = Threads();
+  const std::set<pid_t> before = Threads();
   const ScopedEnv env({{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "null"}});
   CapturedOutput output;
   std::unique_ptr<SdlAudioSink> sink = SdlAudioSink::Open();
@@ -515,7 +497,7 @@ TEST(SdlAudioSinkLibrary, OpenAndPlayDoNotWaitForTheLibrary) {
   const std::string fifo = TempPath("library.fifo");
   std::filesystem::remove(fifo);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::set<std::string> before = Threads();
+  const std::set<pid_t> before = Threads();
   std::atomic<bool> returned = false;
   std::atomic<bool> released = false;
   // Once Play has returned and the keeper reads the library, or after ten
