@@ -1,0 +1,121 @@
+#include "console/web/screen_painter.hpp"
+
+#include <algorithm>
+
+namespace console {
+namespace {
+
+// The PC's 16 text colours, as 0xRRGGBB.
+constexpr std::uint32_t kPcColors[16] = {
+    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+};
+
+// The underline cursor: scan lines 13 and 14 of the 16, as the PC's BIOS
+// sets it in its 16-line text mode.
+constexpr int kCursorFirstLine = 13;
+constexpr int kCursorLastLine = 14;
+
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+struct Colors {
+  Rgba ink;
+  Rgba paper;
+};
+
+// The monochrome way: a bright foreground is white, a light background is
+// reverse video (black on grey), anything else grey on black.
+Colors ColorsOf(std::uint8_t attr, bool monochrome) {
+  const int fg = attr & 0x0f;
+  const int bg = (attr >> 4) & 0x07;
+  if (!monochrome) return {PcColor(fg), PcColor(bg)};
+  if (bg != 0) return {PcColor(0), PcColor(7)};
+  if (fg == 0) return {PcColor(0), PcColor(0)};
+  return {PcColor((fg & 8) != 0 ? 15 : 7), PcColor(0)};
+}
+
+bool CursorShown(Nanos t) {
+  return t / kCursorPhase % 2 == 0;
+}
+
+}  // namespace
+
+Rgba PcColor(int number) {
+  const std::uint32_t rgb = kPcColors[number & 15];
+  return 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | rgb >> 16;
+}
+
+ScreenPainter::ScreenPainter(const Cp437Font& font, bool monochrome)
+    : font_(font),
+      monochrome_(monochrome),
+      pixels_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx, PcColor(0)) {}
+
+void ScreenPainter::Paint(const Frame& frame, Nanos now) {
+  cells_ = frame.cells;
+  cursor_index_ =
+      frame.cursor_visible ? CellIndex(frame.cursor_row, frame.cursor_col) : -1;
+  any_blinking_ = std::any_of(cells_.begin(), cells_.end(),
+                              [](const Cell& cell) { return (cell.attr & kBlinkBit) != 0; });
+  PaintCells(now);
+}
+
+void ScreenPainter::PaintBlink(Nanos now) {
+  PaintCells(now);
+}
+
+void ScreenPainter::Invalidate() {
+  for (Look& look : painted_) look.painted = false;
+}
+
+std::optional<Nanos> ScreenPainter::NextTurn(Nanos now) const {
+  std::optional<Nanos> next;
+  if (any_blinking_) next = NextBlinkTurn(now);
+  if (cursor_index_ >= 0) {
+    const Nanos cursor_turn = (now / kCursorPhase + 1) * kCursorPhase;
+    next = next ? std::min(*next, cursor_turn) : cursor_turn;
+  }
+  return next;
+}
+
+ChangedCells ScreenPainter::TakeChanges() {
+  const ChangedCells changes = changed_;
+  changed_ = {};
+  return changes;
+}
+
+void ScreenPainter::PaintCells(Nanos now) {
+  const bool glyphs_shown = BlinkGlyphShown(now);
+  const bool cursor_shown = CursorShown(now);
+  for (int index = 0; index < kCellCount; ++index) {
+    const Cell cell = cells_[static_cast<std::size_t>(index)];
+    const Look look{cell, (cell.attr & kBlinkBit) == 0 || glyphs_shown,
+                    index == cursor_index_ && cursor_shown, true};
+    if (look == painted_[static_cast<std::size_t>(index)]) continue;
+    PaintCell(index, look);
+  }
+}
+
+void ScreenPainter::PaintCell(int index, const Look& look) {
+  painted_[static_cast<std::size_t>(index)] = look;
+  const int row = index / kCols;
+  const int col = index % kCols;
+  const Colors colors = ColorsOf(look.cell.attr, monochrome_);
+  const GlyphRows& glyph = font_[look.cell.code];
+  for (int line = 0; line < kGlyphHeight; ++line) {
+    std::uint8_t bits = look.glyph_shown ? glyph[static_cast<std::size_t>(line)] : 0;
+    if (look.cursor_shown && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xff;
+    Rgba* out = &pixels_[static_cast<std::size_t>((row * kGlyphHeight + line) * kScreenWidthPx +
+                                                  col * kGlyphWidth)];
+    for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) != 0 ? colors.ink : colors.paper;
+  }
+  if (changed_.Empty()) {
+    changed_ = {row, col, row, col};
+  } else {
+    changed_.first_row = std::min(changed_.first_row, row);
+    changed_.first_col = std::min(changed_.first_col, col);
+    changed_.last_row = std::max(changed_.last_row, row);
+    changed_.last_col = std::max(changed_.last_col, col);
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,64 @@
+// The browser's terminal: the screen painted on the page's canvas, keys from
+// its keyboard events, and waits that return to the browser (with Asyncify)
+// until a key event or their deadline. The clock stands still while the
+// page is hidden.
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "console/curses/real_clock.hpp"
+#include "console/devices.hpp"
+#include "console/web/screen_painter.hpp"
+
+namespace console {
+
+class WebTerminal final : public Terminal {
+ public:
+  // `clock` must outlive the terminal; only one terminal exists at a time.
+  WebTerminal(RealClock& clock, bool monochrome);
+  ~WebTerminal() override;
+  WebTerminal(const WebTerminal&) = delete;
+  WebTerminal& operator=(const WebTerminal&) = delete;
+
+  void Open() override;
+  // Leaves the last screen without the cursor.
+  void Close() override;
+  bool IsMonochrome() const override { return monochrome_; }
+  void Present(const Frame& frame) override;
+  void PollKeys(KeyBuffer& keys) override;
+  void WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) override;
+
+  // Sleeps until a key or a tap on the screen, which it takes away.
+  void WaitForAnyInput();
+
+  // ---- From the page's event handlers (see the functions exported below) ----
+  // A key text the game is to read.
+  void Typed(Text key);
+  void Tapped() { tapped_ = true; }
+  void SetHidden(bool hidden);
+  RealClock& Clock() { return clock_; }
+  const ScreenCells& ShownCells() const { return shown_; }
+
+  static WebTerminal* Current() { return current_; }
+
+ private:
+  void Show();
+
+  static WebTerminal* current_;
+  RealClock& clock_;
+  bool monochrome_;
+  bool open_ = false;
+  bool hidden_ = false;
+  bool tapped_ = false;
+  bool cursor_visible_ = false;
+  ScreenPainter painter_;
+  ScreenCells shown_{};
+  std::deque<Text> typed_;
+};
+
+// The page's clock runs on performance.now(); a test may put it on virtual
+// time that moves only when told.
+Nanos PageMonotonic();
+
+}  // namespace console
