@@ -42,4 +42,12 @@ Nanos ToneUnitStart(std::int64_t unit) {
   return UnitStart(unit, kToneUnitsPerTick);
 }
 
+bool BlinkGlyphShown(Nanos t) {
+  return t / kBlinkPhase % 2 == 0;
+}
+
+Nanos NextBlinkTurn(Nanos t) {
+  return (t / kBlinkPhase + 1) * kBlinkPhase;
+}
+
 }  // namespace console

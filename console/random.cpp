@@ -1,6 +1,7 @@
 // Random and Reseed: xoshiro256** seeded through splitmix64.
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "console/console.hpp"
 
@@ -43,7 +44,10 @@ double Random() {
 }
 
 void Reseed(double seed) {
-  generator.Seed(std::bit_cast<std::uint64_t>(seed));
+  // The seed's bits (std::bit_cast is missing from the browser build's library).
+  std::uint64_t bits;
+  std::memcpy(&bits, &seed, sizeof bits);
+  generator.Seed(bits);
 }
 
 }  // namespace console

@@ -426,14 +426,6 @@ BlinkStyle BlinkStyleFor(const char* term) {
   return steady ? BlinkStyle::kSoft : BlinkStyle::kTerminal;
 }
 
-bool BlinkGlyphShown(Nanos t) {
-  return t / kBlinkPhase % 2 == 0;
-}
-
-Nanos NextBlinkTurn(Nanos t) {
-  return (t / kBlinkPhase + 1) * kBlinkPhase;
-}
-
 // ---- One open session on the terminal --------------------------------------------
 
 // The curses screen, from newterm to endwin. Checks that the terminal can

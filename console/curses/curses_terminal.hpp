@@ -45,15 +45,6 @@ Nanos EscDelayFrom(const char* escdelay);
 // terminal's own.
 BlinkStyle BlinkStyleFor(const char* term);
 
-// The soft blink turns every kBlinkPhase of console time, from its midnight,
-// so one turn falls on every change of the second (a wake-up the reveal has
-// anyway) and a mark drawn there starts with its glyph shown: the glyphs
-// show in even phases and are blanks in odd ones.
-inline constexpr Nanos kBlinkPhase = std::chrono::milliseconds(250);
-bool BlinkGlyphShown(Nanos t);
-// The first turn of the phase after console time `t`.
-Nanos NextBlinkTurn(Nanos t);
-
 class CursesTerminal final : public Terminal {
  public:
   // The clock stands still while the program is suspended or the window is

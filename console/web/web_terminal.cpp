@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
+#include "console/cp437.hpp"
 #include "console/web/cp437_font.hpp"
 #include "console/web/key_event.hpp"
 
@@ -19,6 +21,12 @@ EM_ASYNC_JS(void, web_sleep, (double delay_ms), { await ConsoleWeb.sleep(delay_m
 // The answer field is open (the cursor shows): the phone's keyboard may come up.
 EM_JS(void, web_cursor_shown, (bool shown), { ConsoleWeb.cursorShown(shown); });
 EM_JS(double, web_performance_now_ms, (), { return performance.now(); });
+// Milliseconds since the local midnight.
+EM_JS(double, web_time_of_day_ms, (), {
+  const now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
+         now.getMilliseconds();
+});
 
 namespace console {
 namespace {
@@ -36,13 +44,17 @@ Nanos ReadPerformanceNow() {
 
 }  // namespace
 
+Nanos PageTimeOfDay() {
+  return Nanos(static_cast<std::int64_t>(web_time_of_day_ms() * 1e6));
+}
+
 Nanos PageMonotonic() {
   return virtual_time ? virtual_monotonic : ReadPerformanceNow();
 }
 
 WebTerminal* WebTerminal::current_ = nullptr;
 
-WebTerminal::WebTerminal(RealClock& clock, bool monochrome)
+WebTerminal::WebTerminal(PageClock& clock, bool monochrome)
     : clock_(clock), monochrome_(monochrome), painter_(TerminusFont(), monochrome) {
   current_ = this;
 }
@@ -85,11 +97,7 @@ void WebTerminal::Typed(Text key) {
 void WebTerminal::SetHidden(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
-  if (hidden) {
-    clock_.Freeze();
-  } else {
-    clock_.Thaw();
-  }
+  clock_.SetRunning(!hidden);
 }
 
 void WebTerminal::PollKeys(KeyBuffer& keys) {
@@ -180,6 +188,20 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* lettervloed_test_screen() {
     }
   }
   return cells.data();
+}
+
+// The same screen as UTF-8 text, a line a row.
+EMSCRIPTEN_KEEPALIVE const char* lettervloed_test_screen_text() {
+  static std::string text;
+  text.clear();
+  if (WebTerminal::Current()) {
+    const console::ScreenCells& shown = WebTerminal::Current()->ShownCells();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      console::AppendUtf8(text, console::Cp437Glyph(shown[i].code));
+      if (i % console::kCols == console::kCols - 1) text += '\n';
+    }
+  }
+  return text.c_str();
 }
 
 // The clock tick now, as TickCount gives it (without counting as a look).

@@ -7,8 +7,8 @@
 #include <deque>
 #include <optional>
 
-#include "console/curses/real_clock.hpp"
 #include "console/devices.hpp"
+#include "console/web/page_clock.hpp"
 #include "console/web/screen_painter.hpp"
 
 namespace console {
@@ -16,7 +16,7 @@ namespace console {
 class WebTerminal final : public Terminal {
  public:
   // `clock` must outlive the terminal; only one terminal exists at a time.
-  WebTerminal(RealClock& clock, bool monochrome);
+  WebTerminal(PageClock& clock, bool monochrome);
   ~WebTerminal() override;
   WebTerminal(const WebTerminal&) = delete;
   WebTerminal& operator=(const WebTerminal&) = delete;
@@ -37,7 +37,7 @@ class WebTerminal final : public Terminal {
   void Typed(Text key);
   void Tapped() { tapped_ = true; }
   void SetHidden(bool hidden);
-  RealClock& Clock() { return clock_; }
+  PageClock& Clock() { return clock_; }
   const ScreenCells& ShownCells() const { return shown_; }
 
   static WebTerminal* Current() { return current_; }
@@ -46,7 +46,7 @@ class WebTerminal final : public Terminal {
   void Show();
 
   static WebTerminal* current_;
-  RealClock& clock_;
+  PageClock& clock_;
   bool monochrome_;
   bool open_ = false;
   bool hidden_ = false;
@@ -57,8 +57,9 @@ class WebTerminal final : public Terminal {
   std::deque<Text> typed_;
 };
 
-// The page's clock runs on performance.now(); a test may put it on virtual
-// time that moves only when told.
+// The page clock's readings: the local time of day, and performance.now()
+// (which a test may put on virtual time that moves only when told).
+Nanos PageTimeOfDay();
 Nanos PageMonotonic();
 
 }  // namespace console

@@ -1,0 +1,67 @@
+#!/usr/bin/env node
+// Serves the page's folder on 127.0.0.1, as any static web host would:
+// compressed when the browser accepts it, nothing outside the folder.
+//   scripts/serve-web.js FOLDER [PORT]
+// Also the browser tests' server: serve() counts the bytes it sends and can
+// withhold files (to test a failed load).
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const zlib = require('node:zlib');
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+
+function serve(folder, {port = 0, withhold = []} = {}) {
+  const root = path.resolve(folder);
+  const stats = {bytes: 0, requests: []};
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
+    const file = path.join(root, name);
+    stats.requests.push(url.pathname);
+    const type = kTypes[path.extname(file)];
+    if (!file.startsWith(root + path.sep) || !type || withhold.includes(name) ||
+        !fs.existsSync(file) || request.method !== 'GET') {
+      response.writeHead(404, {'Content-Type': 'text/plain'});
+      response.end('not found');
+      return;
+    }
+    let body = fs.readFileSync(file);
+    const headers = {'Content-Type': type, 'Cache-Control': 'no-cache'};
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      body = zlib.gzipSync(body, {level: 9});
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    stats.bytes += body.length;
+    response.writeHead(200, headers);
+    response.end(body);
+  });
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        stats,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+module.exports = {serve};
+
+if (require.main === module) {
+  const [folder, port] = process.argv.slice(2);
+  serve(folder, {port: Number(port || 8000)}).then(
+      (site) => console.log(`Lettervloed: ${site.url} (Ctrl-C ends)`),
+      (error) => {
+        console.error(`lettervloed: cannot serve on 127.0.0.1:${port || 8000}: ${error.message}`);
+        process.exit(1);
+      });
+}
