@@ -28,9 +28,9 @@ std::int64_t ToneUnitsAt(Nanos t);
 Nanos ToneUnitStart(std::int64_t unit);
 
 // Blinking text that a backend draws itself turns every kBlinkPhase of
-// console time, from its midnight, so one turn falls on every change of the second (a wake-up the reveal has
-// anyway) and a mark drawn there starts with its glyph shown: the glyphs
-// show in even phases and are blanks in odd ones.
+// console time, from its midnight, so one turn falls on every change of the second (a wake-up the
+// reveal has anyway) and a mark drawn there starts with its glyph shown: the glyphs show in even
+// phases and are blanks in odd ones.
 inline constexpr Nanos kBlinkPhase = std::chrono::milliseconds(250);
 bool BlinkGlyphShown(Nanos t);
 // The first turn of the phase after console time `t`.

@@ -11,9 +11,7 @@
 #include "shell/program.hpp"
 
 // "?mono" in the page's address asks for the monochrome display.
-EM_JS(bool, web_monochrome_asked, (), {
-  return new URLSearchParams(location.search).has('mono');
-});
+EM_JS(bool, web_monochrome_asked, (), { return new URLSearchParams(location.search).has('mono'); });
 
 int main() {
   console::PageClock clock(console::PageTimeOfDay(), console::PageMonotonic);

@@ -1,6 +1,7 @@
 #include "console/web/key_event.hpp"
 
-#include <array>
+#include <iterator>
+#include <stdexcept>
 
 #include "console/cp437.hpp"
 
@@ -15,10 +16,9 @@ struct NamedKey {
   unsigned char with_ctrl;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"ArrowUp", 72, 0},     {"ArrowDown", 80, 0},   {"ArrowLeft", 75, 115},
-    {"ArrowRight", 77, 116}, {"Home", 71, 119},      {"End", 79, 117},
-    {"PageUp", 73, 132},    {"PageDown", 81, 118},  {"Insert", 82, 0},
-    {"Delete", 83, 0},
+    {"ArrowUp", 72, 0}, {"ArrowDown", 80, 0}, {"ArrowLeft", 75, 115}, {"ArrowRight", 77, 116},
+    {"Home", 71, 119},  {"End", 79, 117},     {"PageUp", 73, 132},    {"PageDown", 81, 118},
+    {"Insert", 82, 0},  {"Delete", 83, 0},
 };
 
 // Function keys F1..F10: plain 59.., with Shift 84.., Ctrl 94.., Alt 104...
@@ -33,7 +33,10 @@ struct ControlKey {
   char code;
 };
 constexpr ControlKey kControlKeys[] = {
-    {"Enter", '\x0d'}, {"Escape", '\x1b'}, {"Backspace", '\x08'}, {"Tab", '\x09'},
+    {"Enter", '\x0d'},
+    {"Escape", '\x1b'},
+    {"Backspace", '\x08'},
+    {"Tab", '\x09'},
 };
 
 // Alt with a key of the main block gives the scan code of its place on the
@@ -101,7 +104,8 @@ MappedKey MapKeyEvent(const KeyEvent& event) {
     // Ctrl combinations stay the browser's too: the game hears them, the
     // browser still acts on them.
     if (event.alt) return {};
-    if (function != 0) return Extended(static_cast<unsigned char>(kCtrlFunctionBase + function - 1), false);
+    if (function != 0)
+      return Extended(static_cast<unsigned char>(kCtrlFunctionBase + function - 1), false);
     for (const NamedKey& k : kNamedKeys) {
       if (k.name == event.key) return k.with_ctrl != 0 ? Extended(k.with_ctrl, false) : MappedKey{};
     }
@@ -111,7 +115,8 @@ MappedKey MapKeyEvent(const KeyEvent& event) {
     return {};
   }
   if (event.alt) {
-    if (function != 0) return Extended(static_cast<unsigned char>(kAltFunctionBase + function - 1), false);
+    if (function != 0)
+      return Extended(static_cast<unsigned char>(kAltFunctionBase + function - 1), false);
     if (const auto scan = AltScanCode(event.code)) return Extended(*scan, false);
     return {};
   }

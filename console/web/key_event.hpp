@@ -20,7 +20,7 @@ struct KeyEvent {
 };
 
 struct MappedKey {
-  std::optional<Text> key;      // the PC key text, none for a key the game never sees
+  std::optional<Text> key;       // the PC key text, none for a key the game never sees
   bool prevent_default = false;  // the browser's own action for the key is not wanted
 };
 

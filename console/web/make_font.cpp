@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    const std::string source = console::Cp437FontSource(console::BuildCp437Font(console::PcfFont(file)));
+    const std::string source =
+        console::Cp437FontSource(console::BuildCp437Font(console::PcfFont(file)));
     std::ofstream out(argv[2], std::ios::binary);
     out << source;
     if (!out) {

@@ -25,10 +25,12 @@ class Reader {
   explicit Reader(std::string_view file) : file_(file) {}
 
   std::uint32_t Unsigned(std::size_t at, int bytes, bool msb_first) const {
-    if (at + static_cast<std::size_t>(bytes) > file_.size()) throw BadFont("the font file is cut short");
+    if (at + static_cast<std::size_t>(bytes) > file_.size())
+      throw BadFont("the font file is cut short");
     std::uint32_t value = 0;
     for (int i = 0; i < bytes; ++i) {
-      const auto byte = static_cast<unsigned char>(file_[at + static_cast<std::size_t>(msb_first ? i : bytes - 1 - i)]);
+      const auto byte = static_cast<unsigned char>(
+          file_[at + static_cast<std::size_t>(msb_first ? i : bytes - 1 - i)]);
       value = value << 8 | byte;
     }
     return value;
@@ -39,7 +41,9 @@ class Reader {
   std::int16_t Int16(std::size_t at, bool msb) const {
     return static_cast<std::int16_t>(Unsigned(at, 2, msb));
   }
-  unsigned char Byte(std::size_t at) const { return static_cast<unsigned char>(Unsigned(at, 1, false)); }
+  unsigned char Byte(std::size_t at) const {
+    return static_cast<unsigned char>(Unsigned(at, 1, false));
+  }
 
  private:
   std::string_view file_;
@@ -89,7 +93,9 @@ std::vector<Metrics> ReadMetrics(const Reader& in, const Table& t) {
     const std::int32_t count = in.Int32(t.offset, t.msb);
     for (std::int32_t i = 0; i < count; ++i) {
       const std::size_t at = t.offset + 4 + 12 * static_cast<std::size_t>(i);
-      const auto field = [&](int k) { return in.Int16(at + 2 * static_cast<std::size_t>(k), t.msb); };
+      const auto field = [&](int k) {
+        return in.Int16(at + 2 * static_cast<std::size_t>(k), t.msb);
+      };
       metrics.push_back({field(0), field(1), field(3), field(4)});
     }
   }
@@ -108,13 +114,16 @@ GlyphRows ReadGlyph(const Reader& in, const Table& bitmaps, std::size_t at, cons
   GlyphRows rows{};
   for (int y = 0; y < m.ascent + m.descent; ++y) {
     const int cell_row = ascent - m.ascent + y;
-    if (cell_row < 0 || cell_row >= kGlyphHeight) throw BadFont("a glyph does not fit an 8 x 16 cell");
+    if (cell_row < 0 || cell_row >= kGlyphHeight)
+      throw BadFont("a glyph does not fit an 8 x 16 cell");
     for (int x = 0; x < width; ++x) {
       const int cell_col = m.left + x;
-      const unsigned char byte = in.Byte(at + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x / 8));
+      const unsigned char byte =
+          in.Byte(at + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x / 8));
       const int bit = msb_bit ? 7 - x % 8 : x % 8;
       if ((byte >> bit & 1) == 0) continue;
-      if (cell_col < 0 || cell_col >= kGlyphWidth) throw BadFont("a glyph does not fit an 8 x 16 cell");
+      if (cell_col < 0 || cell_col >= kGlyphWidth)
+        throw BadFont("a glyph does not fit an 8 x 16 cell");
       rows[static_cast<std::size_t>(cell_row)] |= static_cast<std::uint8_t>(0x80 >> cell_col);
     }
   }
@@ -152,8 +161,8 @@ PcfFont::PcfFont(std::string_view file) {
       const auto glyph = static_cast<std::uint16_t>(in.Int16(indices + 2 * slot, encodings.msb));
       if (glyph == kNoGlyph) continue;
       if (glyph >= metrics.size()) throw BadFont("the font's encodings name a missing glyph");
-      const std::size_t offset =
-          static_cast<std::uint32_t>(in.Int32(bitmaps.offset + 4 + 4 * std::size_t{glyph}, bitmaps.msb));
+      const std::size_t offset = static_cast<std::uint32_t>(
+          in.Int32(bitmaps.offset + 4 + 4 * std::size_t{glyph}, bitmaps.msb));
       glyphs_[static_cast<char32_t>(byte1 << 8 | byte2)] =
           ReadGlyph(in, bitmaps, data + offset, metrics[glyph], ascent);
     }

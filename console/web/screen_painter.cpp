@@ -52,8 +52,7 @@ ScreenPainter::ScreenPainter(const Cp437Font& font, bool monochrome)
 
 void ScreenPainter::Paint(const Frame& frame, Nanos now) {
   cells_ = frame.cells;
-  cursor_index_ =
-      frame.cursor_visible ? CellIndex(frame.cursor_row, frame.cursor_col) : -1;
+  cursor_index_ = frame.cursor_visible ? CellIndex(frame.cursor_row, frame.cursor_col) : -1;
   any_blinking_ = std::any_of(cells_.begin(), cells_.end(),
                               [](const Cell& cell) { return (cell.attr & kBlinkBit) != 0; });
   PaintCells(now);
@@ -106,7 +105,8 @@ void ScreenPainter::PaintCell(int index, const Look& look) {
     if (look.cursor_shown && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xff;
     Rgba* out = &pixels_[static_cast<std::size_t>((row * kGlyphHeight + line) * kScreenWidthPx +
                                                   col * kGlyphWidth)];
-    for (int x = 0; x < kGlyphWidth; ++x) out[x] = (bits & (0x80 >> x)) != 0 ? colors.ink : colors.paper;
+    for (int x = 0; x < kGlyphWidth; ++x)
+      out[x] = (bits & (0x80 >> x)) != 0 ? colors.ink : colors.paper;
   }
   if (changed_.Empty()) {
     changed_ = {row, col, row, col};

@@ -1,0 +1,136 @@
+#include "console/web/screen_painter.hpp"
+
+#include <gtest/gtest.h>
+
+namespace console {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A font whose every row of glyph c is the byte c: code 0xf0 inks the left
+// half of its cell, code 0 nothing, code 0xff everything.
+Cp437Font TestFont() {
+  Cp437Font font{};
+  for (std::size_t code = 0; code < font.size(); ++code)
+    font[code].fill(static_cast<std::uint8_t>(code));
+  return font;
+}
+
+// Canvas bytes R, G, B, A, read as one little-endian number.
+constexpr Rgba kBlack = 0xff000000;
+constexpr Rgba kBlue = 0xffaa0000;
+constexpr Rgba kLightGrey = 0xffaaaaaa;
+constexpr Rgba kYellow = 0xff55ffff;
+constexpr Rgba kBrightWhite = 0xffffffff;
+
+class Painter : public testing::Test {
+ protected:
+  Rgba Pixel(int row, int col, int line, int x) const {
+    return painter
+        .Pixels()[static_cast<std::size_t>(((row - 1) * 16 + line) * 640 + (col - 1) * 8 + x)];
+  }
+  void Put(int row, int col, std::uint8_t code, std::uint8_t attr) {
+    cells[static_cast<std::size_t>(CellIndex(row, col))] = Cell{code, attr};
+  }
+  void Paint(Nanos t, bool cursor = false, int row = 1, int col = 1) {
+    painter.Paint(Frame{cells, row, col, cursor}, t);
+  }
+
+  Cp437Font font = TestFont();
+  ScreenPainter painter{font, false};
+  ScreenCells cells{};
+};
+
+TEST_F(Painter, PaintsGlyphsInThePcColours) {
+  Put(3, 10, 0xf0, 0x1e);  // yellow on blue
+  Paint(0ns);
+  for (int line = 0; line < 16; ++line) {
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(Pixel(3, 10, line, x), x < 4 ? kYellow : kBlue) << line << "," << x;
+  }
+  // Its neighbour, code 0x20 in light grey on black, inks only its third column.
+  EXPECT_EQ(Pixel(3, 11, 0, 1), kBlack);
+  EXPECT_EQ(Pixel(3, 11, 0, 2), kLightGrey);
+}
+
+TEST(PcColor, IsThePcsPalette) {
+  const Rgba expected[16] = {0xff000000, 0xffaa0000, 0xff00aa00, 0xffaaaa00, 0xff0000aa, 0xffaa00aa,
+                             0xff0055aa, 0xffaaaaaa, 0xff555555, 0xffff5555, 0xff55ff55, 0xffffff55,
+                             0xff5555ff, 0xffff55ff, 0xff55ffff, 0xffffffff};
+  for (int number = 0; number < 16; ++number)
+    EXPECT_EQ(PcColor(number), expected[number]) << number;
+}
+
+TEST(MonochromePainter, ShowsAttributesTheMonochromeWay) {
+  struct Case {
+    std::uint8_t attr;
+    Rgba ink;
+    Rgba paper;
+  };
+  const Case cases[] = {
+      {0x0f, kBrightWhite, kBlack},  // bright
+      {0x07, kLightGrey, kBlack},    // normal
+      {0x70, kBlack, kLightGrey},    // inverse
+      {0xf0, kBlack, kLightGrey},    // blinking inverse, in its shown phase
+      {0x1f, kBlack, kLightGrey},    // any background is inverse
+      {0x00, kBlack, kBlack},        // nothing to see
+  };
+  const Cp437Font font = TestFont();
+  for (const Case& c : cases) {
+    ScreenPainter painter(font, true);
+    ScreenCells cells{};
+    cells[0] = Cell{0xf0, c.attr};
+    painter.Paint(Frame{cells, 1, 1, false}, 0ns);
+    EXPECT_EQ(painter.Pixels()[0], c.ink) << int{c.attr};
+    EXPECT_EQ(painter.Pixels()[7], c.paper) << int{c.attr};
+  }
+}
+
+TEST_F(Painter, ReportsOnlyTheCellsThatChanged) {
+  Paint(0ns);
+  ChangedCells all = painter.TakeChanges();
+  EXPECT_EQ((std::array{all.first_row, all.first_col, all.last_row, all.last_col}),
+            (std::array{0, 0, 24, 79}));
+  Paint(0ns);
+  EXPECT_TRUE(painter.TakeChanges().Empty());
+  Put(5, 7, 'A', 0x1f);
+  Put(6, 9, 'B', 0x1f);
+  Paint(0ns);
+  const ChangedCells two = painter.TakeChanges();
+  EXPECT_EQ((std::array{two.first_row, two.first_col, two.last_row, two.last_col}),
+            (std::array{4, 6, 5, 8}));
+  painter.Invalidate();
+  Paint(0ns);
+  EXPECT_EQ(painter.TakeChanges().last_col, 79);
+}
+
+TEST_F(Painter, BlinksTextAndTheCursorOnConsoleTime) {
+  Put(1, 1, 0xff, 0x8e);  // blinking yellow on black
+  Put(2, 2, 0x00, 0x0f);  // where the cursor stands
+  EXPECT_EQ(painter.NextTurn(0ns), std::nullopt);
+  Paint(1s, true, 2, 2);
+  EXPECT_EQ(Pixel(1, 1, 0, 0), kYellow);
+  EXPECT_EQ(Pixel(2, 2, 12, 0), kBlack);
+  EXPECT_EQ(Pixel(2, 2, 13, 0), kBrightWhite);  // the underline, lines 13 and 14
+  EXPECT_EQ(Pixel(2, 2, 14, 7), kBrightWhite);
+  EXPECT_EQ(Pixel(2, 2, 15, 0), kBlack);
+  // The cursor turns every 125 ms, the text every 250 ms.
+  EXPECT_EQ(painter.NextTurn(1s), 1s + 125ms);
+  painter.TakeChanges();
+  painter.PaintBlink(1s + 125ms);
+  EXPECT_EQ(Pixel(2, 2, 13, 0), kBlack);
+  EXPECT_EQ(Pixel(1, 1, 0, 0), kYellow);
+  const ChangedCells cursor_only = painter.TakeChanges();
+  EXPECT_EQ((std::array{cursor_only.first_row, cursor_only.first_col, cursor_only.last_row,
+                        cursor_only.last_col}),
+            (std::array{1, 1, 1, 1}));
+  painter.PaintBlink(1s + 250ms);
+  EXPECT_EQ(Pixel(1, 1, 0, 0), kBlack);
+  EXPECT_EQ(Pixel(2, 2, 13, 0), kBrightWhite);
+  // Without the cursor, only the text's turns.
+  Paint(1s + 250ms);
+  EXPECT_EQ(painter.NextTurn(1s + 250ms), 1s + 500ms);
+}
+
+}  // namespace
+}  // namespace console
