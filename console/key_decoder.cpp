@@ -15,15 +15,29 @@ bool IsFinal(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7e;
 }
 
+// Keys with modifiers, as the PC gives them.
+//  - Alt: a terminal sends Esc and the key in one go. Alt with a letter,
+//    digit or the other character keys of a US keyboard gives the PC's Alt
+//    code of that key, Shift or not (Alt+Q 16, Alt+! as Alt+1 120); Alt with
+//    Enter 28, Backspace 14, Tab 165; Alt+Space the space, as on the PC.
+//    Ctrl+Alt with a letter is Alt with it (the PC reads Alt first); Ctrl+Alt
+//    with other keys gives nothing; Alt with a character beyond ASCII gives
+//    the character. Esc Esc stays two Escs, and an Esc that nothing follows
+//    within the Esc delay is Esc.
+//  - Cursor, editing and function keys with xterm's modifier (Esc [ 1 ; m A,
+//    Esc [ n ; m ~, old xterm Esc O m P) give the PC's enhanced keyboard
+//    codes for Shift, Ctrl or Alt, the strongest held (key::Modified): Ctrl+
+//    Left 115, Alt+Up 152, Shift+F1 84 and so on. The PC's grey cursor keys
+//    with Shift give the plain key, and so do they here; the keypad's Enter
+//    stays Enter.
+
 // Keys named by the final byte of CSI (Esc [ ... final) and SS3 (Esc O ... final).
-// Parameters before the final carry a modifier (Esc [ 1 ; 5 A is Ctrl-Up): a
-// modified key gives the plain key, as the game has no use for Ctrl or Shift.
 //   final     key                      sent by
 //   A B C D   Up Down Right Left       every ANSI terminal, in both cursor modes
 //   H F       Home End                 xterm and its kind
 //   P Q R S   F1..F4                   SS3: VT100 PF keys, xterm; CSI 1;m P: modified F1..F4
 //   M         Enter                    SS3 only: the keypad Enter in application mode
-//   Z         Shift-Tab (scan code 15) CSI only: xterm, rxvt, tmux
+//   Z         Shift-Tab                CSI only: xterm, rxvt, tmux
 std::optional<Text> KeyOfFinal(char final, bool ss3) {
   switch (final) {
     case 'A':
@@ -47,7 +61,7 @@ std::optional<Text> KeyOfFinal(char final, bool ss3) {
       if (ss3) return key::kEnter;
       break;
     case 'Z':
-      if (!ss3) return key::Extended('\x0f');
+      if (!ss3) return key::kShiftTab;
       break;
   }
   return std::nullopt;
@@ -59,19 +73,46 @@ struct TildeKey {
   int number;
   unsigned char scan_code;
 };
+// clang-format off
 constexpr TildeKey kTildeKeys[] = {
-    {1, 'G'},  {7, 'G'},                                 // Home (7: rxvt)
-    {4, 'O'},  {8, 'O'},                                 // End (8: rxvt)
-    {2, 'R'},  {3, 'S'},                                 // Ins, Del
-    {5, 'I'},  {6, 'Q'},                                 // PgUp, PgDn
-    {11, 59},  {12, 60},  {13, 61}, {14, 62}, {15, 63},  // F1..F5
-    {17, 64},  {18, 65},  {19, 66}, {20, 67}, {21, 68},  // F6..F10
-    {23, 133}, {24, 134},                                // F11, F12
+    {1, key::scan::kHome}, {7, key::scan::kHome},  // 7 and 8: rxvt
+    {4, key::scan::kEnd},  {8, key::scan::kEnd},
+    {2, key::scan::kIns},  {3, key::scan::kDel},   {5, key::scan::kPgUp}, {6, key::scan::kPgDn},
+    {11, 59}, {12, 60}, {13, 61}, {14, 62}, {15, 63},  // F1..F5
+    {17, 64}, {18, 65}, {19, 66}, {20, 67}, {21, 68},  // F6..F10
+    {23, key::scan::kF11}, {24, key::scan::kF12},
 };
+// clang-format on
 
-bool IsNumberList(std::string_view params) {
-  return std::all_of(params.begin(), params.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+// The modifier of xterm's sequences (Esc [ 1 ; m A, Esc [ n ; m ~): m is one
+// more than the sum of Shift 1, Alt 2, Ctrl 4 and Meta 8. Meta counts as
+// Alt; nothing or 1 is no modifier; a number above 16 is no key.
+std::optional<key::Held> HeldOf(int modifier) {
+  if (modifier > 16) return std::nullopt;
+  const int bits = modifier > 0 ? modifier - 1 : 0;
+  return key::Strongest((bits & 1) != 0, (bits & 4) != 0, (bits & 10) != 0);
+}
+
+// Parameters of up to two numbers of up to three digits; 0 for one left out.
+struct Parameters {
+  int first = 0;
+  int second = 0;
+  bool two = false;
+};
+std::optional<Parameters> ParametersOf(std::string_view params) {
+  Parameters parsed;
+  int* number = &parsed.first;
+  int digits = 0;
+  for (const char c : params) {
+    if (c == ';' && !parsed.two) {
+      parsed.two = true, number = &parsed.second, digits = 0;
+    } else if (c >= '0' && c <= '9' && ++digits <= 3) {
+      *number = *number * 10 + (c - '0');
+    } else {
+      return std::nullopt;  // private and intermediate bytes, more numbers
+    }
+  }
+  return parsed;
 }
 
 // The key a complete sequence (Esc, introducer, parameters, final) stands
@@ -85,21 +126,24 @@ std::optional<Text> KeyOfSequence(std::string_view seq) {
     if (final >= 'A' && final <= 'E') return key::F(final - 'A' + 1);
     return std::nullopt;
   }
-  if (!IsNumberList(params)) return std::nullopt;  // private and intermediate bytes
-  const std::string_view first = params.substr(0, params.find(';'));
-  if (first.size() > 3) return std::nullopt;
-  int number = 0;
-  for (char c : first) number = number * 10 + (c - '0');
+  const auto parsed = ParametersOf(params);
+  if (!parsed) return std::nullopt;
+  std::optional<Text> plain;
+  int modifier = parsed->second;
   if (final == '~') {
     if (ss3) return std::nullopt;
     for (const TildeKey& k : kTildeKeys) {
-      if (k.number == number) return key::Extended(static_cast<char>(k.scan_code));
+      if (k.number == parsed->first) plain = key::Extended(k.scan_code);
     }
-    return std::nullopt;
+  } else if (ss3 && !parsed->two) {
+    modifier = parsed->first;  // old xterm: Esc O 5 P
+    plain = KeyOfFinal(final, ss3);
+  } else if (parsed->first <= 1) {
+    plain = KeyOfFinal(final, ss3);
   }
-  // Esc O 5 P (old xterm) carries only a modifier; CSI names its key by 1 or nothing.
-  if (!ss3 && number > 1) return std::nullopt;
-  return KeyOfFinal(final, ss3);
+  const auto held = HeldOf(modifier);
+  if (!plain || !held) return std::nullopt;
+  return key::Modified(*plain, *held);
 }
 
 // How far the held bytes (Esc first, at least two) have come.
@@ -145,6 +189,25 @@ std::optional<unsigned char> Cp437OfUtf8(std::string_view bytes) {
   return *code;
 }
 
+// Alt with the key that sends `byte` (below 128, not Esc). Alt counts
+// before Ctrl, as on the PC: Ctrl+Alt+letter gives Alt+letter. Ctrl with a
+// key other than a letter gives nothing.
+std::optional<Text> AltKeyOf(unsigned char byte) {
+  switch (byte) {
+    case '\r':
+    case '\n':
+      return key::Extended(key::scan::kAltEnter);
+    case 0x08:
+    case 0x7f:
+      return key::Extended(key::scan::kAltBackspace);
+    case '\t':
+      return key::Extended(key::scan::kAltTab);
+  }
+  if (byte >= 1 && byte <= 26) return key::AltWith(static_cast<char>('a' + byte - 1));
+  if (byte < 0x20) return std::nullopt;
+  return key::AltWith(static_cast<char>(byte));
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(bool utf8, Nanos esc_delay, const std::vector<KeySequence>& terminal_keys)
@@ -162,6 +225,8 @@ KeyDecoder::KeyDecoder(bool utf8, Nanos esc_delay, const std::vector<KeySequence
 }
 
 void KeyDecoder::Push(std::string_view bytes, Nanos now, KeyBuffer& keys) {
+  // Held bytes whose time was up before these came were typed on their own.
+  WaitOver(now, keys);
   for (char byte : bytes) Feed(static_cast<unsigned char>(byte), keys);
   last_byte_at_ = now;
 }
@@ -244,6 +309,11 @@ void KeyDecoder::ContinueEscape(unsigned char byte, KeyBuffer& keys) {
       held_.clear();
       return;
     case Progress::kBroken:
+      if (held_.size() == 2) {
+        held_.clear();
+        EscWith(byte, keys);
+        return;
+      }
       held_.pop_back();
       Resolve(keys);
       Start(byte, keys);
@@ -270,15 +340,29 @@ void KeyDecoder::Skip(unsigned char byte, KeyBuffer& keys) {
   if (!IsFinal(byte)) Start(byte, keys);
 }
 
-// Gives up on the held Esc bytes. Esc alone is the Esc key; Esc and one more
-// byte is Esc followed by that key (Esc typed just before it, or Alt with
-// it); anything longer was the start of a sequence and is dropped.
+// Gives up on the held Esc bytes. Esc alone is the Esc key, Esc and one
+// more byte is Alt with that key; anything longer was the start of a
+// sequence and is dropped.
 void KeyDecoder::Resolve(KeyBuffer& keys) {
   const std::string held = std::move(held_);
   held_.clear();
-  if (held.size() > 2) return;
-  keys.Push(key::kEsc);
-  if (held.size() == 2) Start(static_cast<unsigned char>(held[1]), keys);
+  if (held.size() == 1) keys.Push(key::kEsc);
+  if (held.size() == 2) EscWith(static_cast<unsigned char>(held[1]), keys);
+}
+
+// Esc and a byte that came with it: the terminal's Alt with that key. Esc
+// Esc is Esc typed twice (the second may still start a sequence). Alt with a
+// character beyond ASCII, which no key of the PC's keyboard types, gives the
+// character alone.
+void KeyDecoder::EscWith(unsigned char byte, KeyBuffer& keys) {
+  if (byte == kEscByte) {
+    keys.Push(key::kEsc);
+    Start(byte, keys);
+  } else if (byte >= 0x80) {
+    Start(byte, keys);
+  } else if (const auto alt = AltKeyOf(byte)) {
+    keys.Push(*alt);
+  }
 }
 
 bool KeyDecoder::IsTerminalKeyPrefix(std::string_view bytes) const {

@@ -30,7 +30,8 @@ class KeyDecoder {
   // common ones; only those that start with Esc are used.
   KeyDecoder(bool utf8, Nanos esc_delay, const std::vector<KeySequence>& terminal_keys = {});
 
-  // Decodes `bytes` that arrived at `now`; complete keys go to `keys`.
+  // Decodes `bytes` that arrived at `now`; complete keys go to `keys`. Held
+  // bytes whose time was up before `now` are resolved first.
   void Push(std::string_view bytes, Nanos now, KeyBuffer& keys);
 
   // The time at which held bytes (an Esc, a part of a sequence or of a
@@ -39,7 +40,7 @@ class KeyDecoder {
   std::optional<Nanos> HeldUntil() const;
 
   // The wait is over at `now`: held bytes whose time is up are resolved. A
-  // lone Esc becomes the Esc key.
+  // lone Esc becomes the Esc key, Esc and one more byte Alt with that key.
   void WaitOver(Nanos now, KeyBuffer& keys);
 
  private:
@@ -49,6 +50,7 @@ class KeyDecoder {
   void ContinueUtf8(unsigned char byte, KeyBuffer& keys);
   void Skip(unsigned char byte, KeyBuffer& keys);
   void Resolve(KeyBuffer& keys);
+  void EscWith(unsigned char byte, KeyBuffer& keys);
   bool IsTerminalKeyPrefix(std::string_view bytes) const;
 
   bool utf8_;

@@ -40,9 +40,22 @@ struct Case {
   Keys keys;
 };
 
-const Text kShiftTab = key::Extended('\x0f');
-const Text kF11 = key::Extended(static_cast<char>(133));
-const Text kF12 = key::Extended(static_cast<char>(134));
+// CharOf(0) and a scan code.
+Text Ext(int code) {
+  return Text{'\0', static_cast<char>(code)};
+}
+// The extended keys of consecutive scan codes from `first`.
+Keys ExtFrom(int first, int count) {
+  Keys keys;
+  for (int code = first; code < first + count; ++code) keys.push_back(Ext(code));
+  return keys;
+}
+// Esc before each character: what a terminal sends for Alt with each key.
+std::string EscBeforeEach(std::string_view chars) {
+  std::string bytes;
+  for (const char c : chars) bytes += std::string("\x1b") + c;
+  return bytes;
+}
 
 const std::vector<Case>& Sequences() {
   static const std::vector<Case> cases = {
@@ -57,9 +70,45 @@ const std::vector<Case>& Sequences() {
       {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {key::kUp, key::kDown, key::kRight, key::kLeft}},
       {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {key::kUp, key::kDown, key::kRight, key::kLeft}},
       {"Home and End", "\x1b[H\x1b[F\x1bOH\x1bOF", {key::kHome, key::kEnd, key::kHome, key::kEnd}},
-      {"modified keys give the plain key",
-       "\x1b[1;5A\x1b[1;2D\x1b[3;5~\x1b[1;2P\x1bO5Q",
-       {key::kUp, key::kLeft, key::kDel, key::F(1), key::F(2)}},
+      // Cursor and function keys with Shift (;2), Alt (;3) and Ctrl (;5).
+      {"Ctrl with Left, Right, End, PgDn, Home, PgUp",
+       "\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~",
+       {Ext(115), Ext(116), Ext(117), Ext(118), Ext(119), Ext(132)}},
+      {"Ctrl with Up, Down, Ins, Del",
+       "\x1b[1;5A\x1b[1;5B\x1b[2;5~\x1b[3;5~",
+       {Ext(141), Ext(145), Ext(146), Ext(147)}},
+      {"Alt with the cursor and editing keys",
+       "\x1b[1;3A\x1b[1;3B\x1b[1;3D\x1b[1;3C\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~\x1b[2;3~\x1b["
+       "3;3~",
+       {Ext(152), Ext(160), Ext(155), Ext(157), Ext(151), Ext(159), Ext(153), Ext(161), Ext(162),
+        Ext(163)}},
+      {"Shift with the cursor and editing keys gives the plain key",
+       "\x1b[1;2A\x1b[1;2D\x1b[1;2H\x1b[5;2~\x1b[3;2~",
+       {key::kUp, key::kLeft, key::kHome, key::kPgUp, key::kDel}},
+      {"Shift+F1..F10",
+       "\x1b[1;2P\x1b[1;2Q\x1b[1;2R\x1b[1;2S\x1b[15;2~\x1b[17;2~\x1b[18;2~\x1b[19;2~\x1b[20;2~"
+       "\x1b[21;2~",
+       ExtFrom(84, 10)},
+      {"Ctrl+F1..F10",
+       "\x1b[1;5P\x1b[1;5Q\x1b[1;5R\x1b[1;5S\x1b[15;5~\x1b[17;5~\x1b[18;5~\x1b[19;5~\x1b[20;5~"
+       "\x1b[21;5~",
+       ExtFrom(94, 10)},
+      {"Alt+F1..F10",
+       "\x1b[1;3P\x1b[1;3Q\x1b[1;3R\x1b[1;3S\x1b[15;3~\x1b[17;3~\x1b[18;3~\x1b[19;3~\x1b[20;3~"
+       "\x1b[21;3~",
+       ExtFrom(104, 10)},
+      {"F11 and F12 with Shift, Ctrl, Alt",
+       "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~", ExtFrom(135, 6)},
+      {"Alt before Ctrl before Shift; Meta as Alt",
+       "\x1b[1;7D\x1b[1;6D\x1b[1;4P\x1b[1;8H\x1b[1;9A",
+       {Ext(155), Ext(115), Ext(104), Ext(151), Ext(152)}},
+      {"old xterm's modified F keys", "\x1bO5Q\x1bO2P\x1bO3S", {Ext(95), Ext(84), Ext(107)}},
+      {"Shift-Tab with Shift and Ctrl", "\x1b[1;2Z\x1b[1;5Z", {Ext(15), Ext(148)}},
+      {"the keypad Enter stays Enter", "\x1bO5M\x1bO3M", {key::kEnter, key::kEnter}},
+      {"no modifier written as 1 or left out",
+       "\x1b[1;1A\x1b[;D\x1b[1;C",
+       {key::kUp, key::kLeft, key::kRight}},
+      {"unknown modifiers and more numbers", "\x1b[1;17A\x1b[1;2;3A\x1b[2;5A\x1b[99;5~j", {"j"}},
       // Editing keys and function keys by number.
       {"VT220 editing keys",
        "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
@@ -77,16 +126,36 @@ const std::vector<Case>& Sequences() {
        {key::F(1), key::F(2), key::F(3), key::F(4), key::F(5)}},
       {"F11, F12 and Shift-Tab by their scan codes",
        "\x1b[23~\x1b[24~\x1b[Z",
-       {kF11, kF12, kShiftTab}},
+       {Ext(133), Ext(134), Ext(15)}},
       // Sequences no key sends are dropped whole.
       {"bracketed paste marks", "\x1b[200~x\x1b[201~", {"x"}},
       {"a terminal's answer", "\x1b[?1;2cy", {"y"}},
       {"unknown numbers and finals", "\x1b[99~\x1b[2A\x1bOx\x1b[[Z\x1b[1$~k", {"k"}},
       {"an over-long sequence", "\x1b[" + std::string(200, '1') + "~q", {"q"}},
-      // Esc before other bytes.
+      // Esc with another key in one go: Alt with that key, by keyboard row.
+      {"Alt with Q..P", EscBeforeEach("qwertyuiop"), ExtFrom(16, 10)},
+      {"Alt with A..L", EscBeforeEach("asdfghjkl"), ExtFrom(30, 9)},
+      {"Alt with Z..M", EscBeforeEach("zxcvbnm"), ExtFrom(44, 7)},
+      {"Alt with Shift and a letter",
+       EscBeforeEach("QPALZM"),
+       {Ext(16), Ext(25), Ext(30), Ext(38), Ext(44), Ext(50)}},
+      {"Alt with 1..9, 0, - and =", EscBeforeEach("1234567890-="), ExtFrom(120, 12)},
+      {"Alt with Shift and the top row",
+       EscBeforeEach("!)_+"),
+       {Ext(120), Ext(129), Ext(130), Ext(131)}},
+      {"Alt with the other character keys",
+       EscBeforeEach("[];'`\\,./"),
+       {Ext(26), Ext(27), Ext(39), Ext(40), Ext(41), Ext(43), Ext(51), Ext(52), Ext(53)}},
+      {"Alt with Enter, Backspace, Tab",
+       "\x1b\r\x1b\n\x1b\x7f\x1b\x08\x1b\t",
+       {Ext(28), Ext(28), Ext(14), Ext(14), Ext(165)}},
+      {"Alt+Space is a space", "\x1b ", {" "}},
+      {"Ctrl+Alt with a letter is Alt with it", "\x1b\x01\x1b\x1a", {Ext(30), Ext(44)}},
+      {"Ctrl+Alt with other keys gives nothing", std::string("\x1b\x1c\x1b\x1f\x1b\0k", 7), {"k"}},
+      {"Alt with a character beyond ASCII gives the character", "\x1b\xc3\xa9", {"\x82"}},
+      {"Esc Esc is Esc twice", "\x1b\x1b", {key::kEsc, key::kEsc}},
       {"Esc then a sequence", "\x1b\x1b[A", {key::kEsc, key::kUp}},
-      {"Esc then a letter (also Alt)", "\x1bx", {key::kEsc, "x"}},
-      {"Esc then Enter", "\x1b\r", {key::kEsc, key::kEnter}},
+      {"Esc Esc then a letter", "\x1b\x1bx", {key::kEsc, Ext(45)}},
       {"a control byte ends a sequence", "\x1b[1\rz", {key::kEnter, "z"}},
       // UTF-8 to code page 437.
       {"accented letters", "\xc3\xa9\xc3\xbc\xc3\x84", {"\x82", "\x81", "\x8e"}},
@@ -129,6 +198,31 @@ TEST(KeyDecoderTest, LoneEscWaitsForTheDelay) {
   EXPECT_EQ(decoder.HeldUntil(), std::nullopt);
 }
 
+// Esc and a key that comes after the delay are two keys, whether or not
+// the wait was declared over in between; within the delay they are Alt.
+TEST(KeyDecoderTest, EscAndALaterKeyAreTwoKeys) {
+  struct Timed {
+    const char* what;
+    Nanos second_at;
+    bool wait_declared;
+    Keys keys;
+  };
+  const Timed cases[] = {
+      {"within the delay", 24ms, false, {Ext(45)}},
+      {"at the delay, wait declared", 25ms, true, {key::kEsc, "x"}},
+      {"at the delay, no wait declared", 25ms, false, {key::kEsc, "x"}},
+      {"long after, no wait declared", 3s, false, {key::kEsc, "x"}},
+  };
+  for (const Timed& c : cases) {
+    KeyDecoder decoder(true, kDelay);
+    KeyBuffer buffer;
+    decoder.Push("\x1b", 0ms, buffer);
+    if (c.wait_declared) decoder.WaitOver(c.second_at, buffer);
+    decoder.Push("x", c.second_at, buffer);
+    EXPECT_EQ(Take(buffer), c.keys) << c.what;
+  }
+}
+
 TEST(KeyDecoderTest, DelayCountsFromTheLastByte) {
   KeyDecoder decoder(true, 100ms);
   KeyBuffer buffer;
@@ -142,8 +236,8 @@ TEST(KeyDecoderTest, DelayCountsFromTheLastByte) {
 
 TEST(KeyDecoderTest, HeldBytesGivenUpAfterTheDelay) {
   const Case cases[] = {
-      {"Esc and an introducer", "\x1b[", {key::kEsc, "["}},
-      {"SS3 introducer", "\x1bO", {key::kEsc, "O"}},
+      {"Esc and an introducer: Alt+[", "\x1b[", {Ext(26)}},
+      {"SS3 introducer: Alt+O", "\x1bO", {Ext(24)}},
       {"a sequence cut short", "\x1b[1;", {}},
       {"an over-long sequence", "\x1b[" + std::string(100, '2'), {}},
       {"a UTF-8 character cut short", "\xe2\x95", {}},
@@ -182,9 +276,9 @@ TEST(KeyDecoderTest, TerminalSequencesComeFirst) {
       {"own over common", "\x1b[11~\x1b[12~", {key::F(5), key::F(2)}},
       {"held prefix that completes", "\x1bXYZ", {key::F(10)}},
       {"held prefix that breaks", "\x1bXYQ", {"Q"}},
-      {"held prefix given up", "\x1bX", {key::kEsc, "X"}},
+      {"held prefix given up: Alt+X", "\x1bX", {Ext(45)}},
       {"control bytes keep their meaning", "\x08", {key::kBackspace}},
-      {"a sequence with no key is ignored", "\x1bQ", {key::kEsc, "Q"}},
+      {"a sequence with no key is ignored: Alt+Q", "\x1bQ", {Ext(16)}},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder(true, kDelay, terminal);
