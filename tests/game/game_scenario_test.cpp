@@ -6,9 +6,11 @@
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "game/letter_grid.hpp"
 #include "game/turn.hpp"
+#include "game/word_file.hpp"
 #include "game/word_list.hpp"
 #include "tests/game/game_fixture.hpp"
 
@@ -239,6 +241,26 @@ TEST_F(Scenario, OnePlayerEveryAnswerRight) {
   EXPECT_EQ(CellsText(seen.results, 16, 26, 29), std::string(29, ' '));
   EXPECT_EQ(CellsText(seen.results, 21, 32, 17), "Druk op een toets");
   EXPECT_EQ(seen.beeps, 0);
+}
+
+TEST_F(Scenario, AThreeWordFilesWordsAreAllThatIsDrawn) {
+  WordFileReader reader;
+  reader.Feed("# three words\nzonnebloemen\nfietsenmaker\nĳzerwinkels\n");
+  LoadWordList(reader.Finish().letters);
+  const GameSeen seen = PlayWithRightWords({.players = 1, .rounds = 10, .turn = {}});
+  LoadWordList();
+  ASSERT_TRUE(seen.script_done);
+  ASSERT_EQ(seen.turns.size(), 10u);
+  std::set<Text> drawn;
+  for (const TurnSeen& turn : seen.turns) {
+    SCOPED_TRACE(turn.round);
+    drawn.insert(turn.word);
+    // The grid's path spells the word; the typed word is right.
+    EXPECT_EQ(Marks(turn, "verdict"), "ssssssssssss");
+    EXPECT_EQ(Message(turn, "verdict"), Padded("GOED : U verdient 12 punten"));
+  }
+  EXPECT_EQ(drawn, (std::set<Text>{"FIETSENMAKER", "IJZERWINKELS", "ZONNEBLOEMEN"}));
+  EXPECT_EQ(seen.score[1], 120);
 }
 
 TEST_F(Scenario, FourPlayersInTurnOrder) {

@@ -1,0 +1,132 @@
+// --words FILE with the built program: a bad file is refused with its reason
+// before anything is drawn on the terminal, --check reports, and a good file
+// is what the game plays.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_view.hpp"
+#include "tests/e2e/tmux_session.hpp"
+
+namespace e2e {
+namespace {
+
+struct PtyRun {
+  int exit_status = -1;
+  std::string output;  // all the program wrote to its terminal
+};
+
+// Runs the game on a pseudo-terminal of 80 x 25 until it ends.
+PtyRun RunOnPty(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  const std::string program = ProgramPath();
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  PtyRun run;
+  if (pid < 0) return run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // EIO once the program has closed its side
+    run.output.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+  return run;
+}
+
+class WordFileEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("lettervloed-e2e-words-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(WordFileEndToEnd, ABadFileIsRefusedBeforeTheScreenOpens) {
+  const std::string missing = (dir_ / "missing").string();
+  const std::string latin1 = Write("latin1", "zonnebloemen\nfietsenmaker\ncaf\xe9\n");
+  const std::string none = Write("none", "fiets\n# bloemen\nzonnebloem\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+  } cases[] = {
+      {{"--words", missing}, "lettervloed: " + missing + ": No such file or directory\r\n"},
+      {{"--words", dir_.string()}, "lettervloed: " + dir_.string() + ": Is a directory\r\n"},
+      {{"--words", latin1}, "lettervloed: " + latin1 + ": line 3 is not UTF-8\r\n"},
+      {{"--silent", "--words", none},
+       "lettervloed: " + none +
+           ": no usable word\r\n"
+           "skipped lines, by reason:\r\n"
+           "  another length           2  (line 1 \"fiets\", line 3 \"zonnebloem\")\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const PtyRun run = RunOnPty(c.args);
+    EXPECT_EQ(run.exit_status, 1);
+    // The message and nothing else: no escape sequence, so no screen.
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  }
+}
+
+TEST_F(WordFileEndToEnd, CheckReportsAndEnds) {
+  const std::string list = Write("list", "zonnebloemen\nZonnebloemen\nfietsenmaker\nfiets\n");
+  const PtyRun run = RunOnPty({"--words", list, "--check"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.output, list +
+                            ": 2 usable words\r\n"
+                            "skipped lines, by reason:\r\n"
+                            "  another length           1  (line 4 \"fiets\")\r\n"
+                            "  name                     1  (line 2 \"Zonnebloemen\")\r\n");
+}
+
+TEST_F(WordFileEndToEnd, TheGamePlaysTheFilesWord) {
+  if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
+  const std::string list = Write("one", "# een woord\nzonnebloemen\n");
+  TmuxSession tmux({.args = {"--silent", "--words", list}});
+  ASSERT_TRUE(OpenGame(tmux));
+  ASSERT_TRUE(ShowLetters(tmux));
+  std::string letters;
+  for (const GridCell& cell : ReadGrid(tmux.Image()).cells) letters += cell.letter;
+  std::sort(letters.begin(), letters.end());
+  std::string word = "ZONNEBLOEMEN";
+  std::sort(word.begin(), word.end());
+  EXPECT_TRUE(std::includes(letters.begin(), letters.end(), word.begin(), word.end()))
+      << "the grid " << letters << " holds the letters of ZONNEBLOEMEN\n"
+      << tmux.Dump();
+}
+
+}  // namespace
+}  // namespace e2e
