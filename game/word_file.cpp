@@ -79,8 +79,13 @@ bool WordFileReader::Feed(std::string_view bytes) {
   for (const char c : bytes) {
     if (failed_) return false;
     const auto byte = static_cast<unsigned char>(c);
-    // Most bytes are ASCII: straight to the character.
-    if (continuations_ == 0 && byte < 0x80 && byte != '\n') {
+    // Most bytes are letters A..Z inside a word, the rest mostly ASCII.
+    const auto capital = static_cast<char>(byte & ~0x20u);
+    if (continuations_ == 0 && capital >= 'A' && capital <= 'Z' && started_ && !comment_ &&
+        blanks_ == 0) {
+      Show(byte);
+      AddLetter(capital, byte >= 'a');
+    } else if (continuations_ == 0 && byte < 0x80 && byte != '\n') {
       TakeCodePoint(byte);
     } else {
       TakeByte(byte);
@@ -154,13 +159,15 @@ void WordFileReader::TakeByte(unsigned char byte) {
     return;
   }
   const bool small = fold[0] >= 'a';
-  (small ? lower_ : upper_) = true;
   for (const char letter : fold) {
-    if (letter_count_ < letters_.size()) {
-      letters_[letter_count_] = static_cast<char>(small ? letter - 'a' + 'A' : letter);
-    }
-    ++letter_count_;
+    AddLetter(static_cast<char>(small ? letter - 'a' + 'A' : letter), small);
   }
+}
+
+[[gnu::always_inline]] inline void WordFileReader::AddLetter(char capital, bool small) {
+  (small ? lower_ : upper_) = true;
+  if (letter_count_ < letters_.size()) letters_[letter_count_] = capital;
+  ++letter_count_;
 }
 
 [[gnu::always_inline]] inline void WordFileReader::Show(char32_t code) {

@@ -55,6 +55,7 @@ class WordFileReader {
 
   void TakeByte(unsigned char byte);
   void TakeCodePoint(char32_t code);
+  void AddLetter(char capital, bool small);
   void Show(char32_t code);
   std::string Shown() const;
   void EndLine();
