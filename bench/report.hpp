@@ -1,0 +1,58 @@
+// What the runs measured, and the report printed from it: one row a figure,
+// its target and whether it was met, then how each figure was taken.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/basics.hpp"
+#include "bench/process_load.hpp"
+#include "bench/update_cost.hpp"
+
+namespace bench {
+
+// PgDn and PgUp on the instructions, for the key-to-screen latency.
+inline constexpr int kLatencyKeys = 100;
+
+struct Options {
+  std::string game;
+  Steady::duration idle = 20s;  // each of the menu and instructions waits
+  bool quick = false;
+};
+
+// An update's bytes against its least.
+struct Bytes {
+  std::size_t actual = 0;
+  Change change;
+};
+
+struct Stats {
+  double median = 0;
+  double worst = 0;
+  std::size_t count = 0;
+};
+
+Stats StatsOf(std::vector<double> values);
+
+struct Figures {
+  std::optional<Millis> startup, first_byte;
+  std::optional<long> peak_kb, peak_silent_kb;
+  std::optional<Bytes> title, first_mark, page_turn;
+  std::optional<Bytes> later_marks;  // the mean of marks 2 to 12
+  std::optional<Load> menu, instructions, reveal, answer;
+  std::optional<Stats> latency_ms, mark_lateness_ms;
+  std::optional<double> timeup_lateness_ms;
+  int reveal_other_updates = 0;
+  std::string game_missing;  // why the game's figures are not there
+  std::string silent_skipped;
+  std::vector<std::string> notes;
+  std::vector<std::string> errors;
+  std::vector<std::string> endings;
+};
+
+// On stdout.
+void PrintReport(const Options& options, const Figures& figures);
+
+}  // namespace bench
