@@ -1,39 +1,24 @@
 #include "bench/process_load.hpp"
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace bench {
 
 ProcSample SampleProcess(pid_t pid) {
-  ProcSample sample{Steady::now(), {}};
-  std::error_code error;
-  for (const auto& task :
-       std::filesystem::directory_iterator(Format("/proc/%d/task", pid), error)) {
-    ThreadSample thread;
-    std::ifstream schedstat(task.path() / "schedstat");
-    schedstat >> thread.cpu_ns;
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      unsigned long long count = 0;
-      if (std::sscanf(line.c_str(), "voluntary_ctxt_switches: %llu", &count) == 1 ||
-          std::sscanf(line.c_str(), "nonvoluntary_ctxt_switches: %llu", &count) == 1) {
-        thread.switches += count;
-      }
-    }
-    sample.threads[task.path().filename().string()] = thread;
-  }
-  return sample;
+  return {Steady::now(), support::ReadThreads(pid)};
 }
 
 Load LoadBetween(const ProcSample& from, const ProcSample& to) {
+  static const support::ThreadStat kUnseen;  // a thread started meanwhile, from zero
   const double seconds = Secs(to.at - from.at).count();
   std::uint64_t cpu_ns = 0;
   std::uint64_t switches = 0;
   for (const auto& [tid, end] : to.threads) {
     const auto start = from.threads.find(tid);
-    const ThreadSample begin = start == from.threads.end() ? ThreadSample{} : start->second;
+    const support::ThreadStat& begin = start == from.threads.end() ? kUnseen : start->second;
     cpu_ns += end.cpu_ns - std::min(end.cpu_ns, begin.cpu_ns);
     switches += end.switches - std::min(end.switches, begin.switches);
   }

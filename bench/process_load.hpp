@@ -8,21 +8,17 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string>
 
 #include "bench/basics.hpp"
+#include "tests/support/proc_threads.hpp"
 
 namespace bench {
 
 // CPU time (schedstat, ns) and context switches (voluntary + nonvoluntary)
-// of each thread.
-struct ThreadSample {
-  std::uint64_t cpu_ns = 0;
-  std::uint64_t switches = 0;
-};
+// of each thread, at one moment.
 struct ProcSample {
   Steady::time_point at;
-  std::map<std::string, ThreadSample> threads;  // by task id
+  std::map<pid_t, support::ThreadStat> threads;  // by task id
 };
 
 ProcSample SampleProcess(pid_t pid);
