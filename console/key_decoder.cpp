@@ -225,8 +225,9 @@ KeyDecoder::KeyDecoder(bool utf8, Nanos esc_delay, const std::vector<KeySequence
 }
 
 void KeyDecoder::Push(std::string_view bytes, Nanos now, KeyBuffer& keys) {
-  // Held bytes whose time was up before these came were typed on their own.
-  WaitOver(now, keys);
+  // Held bytes whose time was up before these came were typed on their own;
+  // bytes that come at the very end of the wait still belong to them.
+  if (const auto until = HeldUntil(); until && now > *until) WaitOver(now, keys);
   for (char byte : bytes) Feed(static_cast<unsigned char>(byte), keys);
   last_byte_at_ = now;
 }

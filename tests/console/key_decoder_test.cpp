@@ -199,7 +199,8 @@ TEST(KeyDecoderTest, LoneEscWaitsForTheDelay) {
 }
 
 // Esc and a key that comes after the delay are two keys, whether or not
-// the wait was declared over in between; within the delay they are Alt.
+// the wait was declared over in between; within the delay, up to its end,
+// they are Alt with the key.
 TEST(KeyDecoderTest, EscAndALaterKeyAreTwoKeys) {
   struct Timed {
     const char* what;
@@ -209,8 +210,9 @@ TEST(KeyDecoderTest, EscAndALaterKeyAreTwoKeys) {
   };
   const Timed cases[] = {
       {"within the delay", 24ms, false, {Ext(45)}},
-      {"at the delay, wait declared", 25ms, true, {key::kEsc, "x"}},
-      {"at the delay, no wait declared", 25ms, false, {key::kEsc, "x"}},
+      {"at the end of the delay", 25ms, false, {Ext(45)}},
+      {"at the end of the delay, wait declared over", 25ms, true, {key::kEsc, "x"}},
+      {"after the delay, no wait declared", 26ms, false, {key::kEsc, "x"}},
       {"long after, no wait declared", 3s, false, {key::kEsc, "x"}},
   };
   for (const Timed& c : cases) {
