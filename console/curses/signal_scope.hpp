@@ -1,0 +1,54 @@
+// The signals while the terminal is open. The ones the program acts on are
+// blocked except inside the wait (ppoll), so their handlers run only there
+// and just set a flag that the wait acts on; a signal that comes while the
+// program is busy is seen at its next wait, which it reaches within
+// milliseconds. A crash hands the terminal back from its handler, with
+// async-signal-safe calls only, and then ends the process as it would have.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace console {
+
+// Installs the handlers and blocks the handled signals; puts everything back
+// when it goes. Signals the parent set to be ignored (nohup) stay ignored.
+// One at a time.
+class SignalScope {
+ public:
+  SignalScope();
+  ~SignalScope();
+  SignalScope(const SignalScope&) = delete;
+  SignalScope& operator=(const SignalScope&) = delete;
+
+  // The mask inside ppoll: as before, with the handled signals let through.
+  const sigset_t& WaitMask() const { return wait_mask_; }
+
+  // Throws ProgramExit when a signal asked the program to end.
+  void EndIfAsked() const;
+  // The end of input or a hang-up: throws ProgramExit, by the signal that
+  // asked for the end if one did.
+  [[noreturn]] void EndOfInput() const;
+
+  // Each true once after its signal came: the window's size changed; Ctrl-Z.
+  bool TakeResize();
+  bool TakeSuspend();
+  // Stops the process as Ctrl-Z does and returns when it goes on; a resize
+  // while it was stopped is then taken too.
+  void StopProcess();
+
+ private:
+  sigset_t saved_mask_{};
+  sigset_t wait_mask_{};
+  struct sigaction saved_[NSIG] {};
+};
+
+// What a crash writes and sets to hand the terminal back, prepared while the
+// program runs: the modes to restore and bytes of at most 256.
+void PrepareCrashRestore(const termios& modes, std::string_view bytes);
+// Nothing to hand back any more: the terminal is as it was.
+void ForgetCrashRestore();
+
+}  // namespace console
