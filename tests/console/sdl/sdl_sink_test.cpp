@@ -144,6 +144,26 @@ std::set<pid_t> Threads() {
   return support::ThreadIds(getpid());
 }
 
+std::set<pid_t> ThreadsSince(const std::set<pid_t>& before) {
+  std::set<pid_t> started;
+  for (const pid_t task : Threads()) {
+    if (!before.contains(task)) started.insert(task);
+  }
+  return started;
+}
+
+// The threads started since `before` once no more than `count` of them are
+// left, or after waiting boundedly for that: the kernel lists a thread for a
+// moment after it has been joined.
+std::set<pid_t> ThreadsLeftSince(const std::set<pid_t>& before, std::size_t count) {
+  std::set<pid_t> left;
+  Eventually([&] {
+    left = ThreadsSince(before);
+    return left.size() <= count;
+  });
+  return left;
+}
+
 // Whether SDL's library is in this process, and how many threads it runs.
 std::string LoadedState() {
   std::ifstream maps("/proc/self/maps");
@@ -191,6 +211,7 @@ TEST(OpenAudioSink, SilentWhenAskedLeavesTheDeviceAlone) {
   std::string report;
   {
     const ScopedEnv env({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}});
+    const std::set<pid_t> before = Threads();
     std::unique_ptr<AudioSink> sink = OpenAudioSink(silent);
     sink->Play({500, kStartUnits, 3});
 #ifdef LETTERVLOED_HAVE_SDL2
@@ -200,6 +221,7 @@ TEST(OpenAudioSink, SilentWhenAskedLeavesTheDeviceAlone) {
     report = "open: " + LoadedState();
     sink->Close();
     sink.reset();
+    ThreadsLeftSince(before, 0);
     report += "; closed: " + LoadedState();
   }
   std::fputs(report.c_str(), stderr);
@@ -229,14 +251,6 @@ std::vector<float> ReadSamples(const std::string& path) {
   std::vector<float> samples;
   for (float s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
   return samples;
-}
-
-std::set<pid_t> ThreadsSince(const std::set<pid_t>& before) {
-  std::set<pid_t> started;
-  for (const pid_t task : Threads()) {
-    if (!before.contains(task)) started.insert(task);
-  }
-  return started;
 }
 
 pid_t OwnThread() {
@@ -364,12 +378,15 @@ TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
   EXPECT_GE(silence, rate);
   EXPECT_LE(silence, rate + rate / 10);
 
-  // SDL's audio thread has gone; what is left of the sink sleeps.
+  // SDL's audio thread has gone: of the sink only the keeper is left, and it
+  // sleeps.
+  const std::set<pid_t> sink_closed = ThreadsLeftSince(threads_before_, 1);
+  EXPECT_EQ(sink_closed.size(), 1u);
   const std::set<pid_t> threads_closed = Threads();
   EXPECT_LT(threads_closed.size(), threads_open.size());
   EXPECT_TRUE(std::includes(threads_open.begin(), threads_open.end(), threads_closed.begin(),
                             threads_closed.end()));
-  ASSERT_NO_FATAL_FAILURE(ExpectNoWakeUps(ThreadsSince(threads_before_)));
+  ASSERT_NO_FATAL_FAILURE(ExpectNoWakeUps(sink_closed));
 
   // The next figure opens the device again, which writes a fresh file, and
   // plays in full from its first sample of sound.
@@ -466,7 +483,10 @@ TEST(SdlAudioSinkAlsa, ClosedDeviceWakesNothing) {
   sink->Play({500, kStartUnits, 3});
   ASSERT_TRUE(Eventually([&] { return sink->State() == DeviceState::kClosed; }))
       << "the idle device stayed open";
-  ASSERT_NO_FATAL_FAILURE(ExpectNoWakeUps(ThreadsSince(before)));
+  // The keeper alone.
+  const std::set<pid_t> sink_closed = ThreadsLeftSince(before, 1);
+  EXPECT_EQ(sink_closed.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(ExpectNoWakeUps(sink_closed));
   sink->Close();
   EXPECT_EQ(output.Take(), "");
 }
