@@ -1,11 +1,11 @@
 // The tone schedule played on the default audio device through SDL2's audio
 // subsystem. The game's thread only hands tones over; SDL's audio thread
 // renders them, and a thread of the sink's own, the keeper, loads SDL and
-// opens and closes the device.
+// opens and closes the device as its state machine (device_keeper.hpp) says.
+// This file is the glue: the threads, the callback, the SDL calls.
 //
-// SDL is loaded at run time, not linked: it brings some fifty libraries
-// (X11, Wayland, PulseAudio, ...) that would be mapped at every start, and
-// the keeper loads it while the game draws its first screen.
+// SDL is loaded at run time, not linked (sdl_library.hpp), and the keeper
+// loads it while the game draws its first screen.
 //
 // An open device costs a wake-up every buffer even in silence, and SDL's
 // audio subsystem may run a hot-plug thread of its own, so once the schedule
@@ -26,9 +26,12 @@
 #include <vector>
 
 #include "console/devices.hpp"
+#include "console/sdl/device_keeper.hpp"
 #include "console/sdl/square_wave.hpp"
 
 namespace console {
+
+struct SdlLibrary;
 
 class SdlAudioSink final : public AudioSink {
  public:
@@ -37,24 +40,11 @@ class SdlAudioSink final : public AudioSink {
   // Samples per device buffer: at 48 kHz a tone is picked up within about
   // 5 ms of being played.
   static constexpr int kDefaultBufferFrames = 256;
-  // A device that is lost (or fails to open again) is tried again at the next
-  // tone, a headset pulled out giving way to the speakers; after this many
-  // failures the sink stays silent, rather than open a broken device for
-  // every tone.
-  static constexpr int kFailuresBeforeSilence = 3;
 
   // The name the dynamic loader knows SDL2's library by.
   static constexpr const char* kLibrary = "libSDL2-2.0.so.0";
 
-  enum class DeviceState {
-    kOpen,
-    kClosing,  // silent for a second, or lost
-    kClosed,   // until the next tone
-    kOpening,  // SDL loading at first, or a tone came while closed; tones
-               // play once the device is open
-    kSilent,   // closed for good: released, no SDL or no device at all, or
-               // too many failures
-  };
+  using DeviceState = console::DeviceState;
 
   struct Options {
     int buffer_frames = kDefaultBufferFrames;
@@ -90,19 +80,17 @@ class SdlAudioSink final : public AudioSink {
     int sample_rate = 0;
   };
 
-  // SDL's functions as loaded, so that nothing of the sink links SDL.
-  struct Sdl;
-
   explicit SdlAudioSink(int buffer_frames);
-  // SDL's audio started and a paused device whose callback feeds this sink,
-  // or no device and SDL's audio quit again.
-  Device OpenDevice();
+  // The keeper's state machine moved on by `event`, with the schedule dropped
+  // when it says so; what else is to be done.
+  KeeperAction Apply(KeeperEvent event);
   // The keeper's work, each step with the lock held on entry and on return.
   void KeepDevice(const std::string& library);
-  void Start(Device device, std::unique_lock<std::mutex>& lock);
-  void Reopen(std::unique_lock<std::mutex>& lock);
+  void OpenDevice(std::unique_lock<std::mutex>& lock);
   void CloseDevice(std::unique_lock<std::mutex>& lock);
-  void Fail(bool for_good);
+  // SDL's audio started and a paused device whose callback feeds this sink,
+  // or no device and SDL's audio quit again.
+  Device StartAudio();
   bool Drained() const;
   static void Callback(void* sink, std::uint8_t* stream, int bytes);
   void Fill(std::span<float> out);
@@ -110,7 +98,7 @@ class SdlAudioSink final : public AudioSink {
 
   const int buffer_frames_;
   // Set by the keeper before it opens a device, constant from then on.
-  std::unique_ptr<const Sdl> sdl_;
+  std::unique_ptr<const SdlLibrary> sdl_;
   std::thread keeper_;  // loads SDL, opens and closes the device; joined by Release
 
   // Shared between the game's thread, the audio thread and the keeper, held
@@ -119,14 +107,9 @@ class SdlAudioSink final : public AudioSink {
   mutable std::mutex mutex_;
   std::condition_variable progress_;    // the audio thread's buffers, the device's state
   std::condition_variable keeper_due_;  // work for the keeper
-  DeviceState state_ = DeviceState::kOpening;
+  KeeperState keeper_state_;
   std::uint32_t device_ = 0;
   int sample_rate_ = 0;
-  int opens_ = 0;
-  int failures_ = 0;
-  bool quitting_ = false;
-  bool idle_ = false;  // silent for a second: the audio thread takes no more tones
-  bool lost_ = false;
   std::vector<ScheduledTone> incoming_;
   bool stop_requested_ = false;
   int quiet_buffers_ = 0;           // buffers taken since the schedule ran out

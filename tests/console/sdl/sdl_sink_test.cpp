@@ -557,10 +557,11 @@ TEST(SdlAudioSinkLost, DeviceThatFailsIsTriedAgainThenLeftSilent) {
     sink->Play({500, start, 3});
     std::this_thread::sleep_for(5ms);
   }
-  EXPECT_EQ(sdl->Opens(), SdlAudioSink::kFailuresBeforeSilence);
+  // Given up on the third failure.
+  EXPECT_EQ(sdl->Opens(), 3);
   sink->Play({700, kStartUnits + 100000, 10});
   sink->Close();
-  EXPECT_EQ(sdl->Opens(), SdlAudioSink::kFailuresBeforeSilence);
+  EXPECT_EQ(sdl->Opens(), 3);
   sink.reset();
   EXPECT_EQ(output.Take(), "");
 }
