@@ -110,6 +110,15 @@ class CapturedOutput {
   int saved_err_ = -1;
 };
 
+#ifdef LETTERVLOED_TSAN
+// ThreadSanitizer starts a thread of its own along with the first thread of
+// the program: started here, before any test takes its count of threads.
+[[maybe_unused]] const bool kSanitizerThreadStarted = [] {
+  std::thread([] {}).join();
+  return true;
+}();
+#endif
+
 std::string TempPath(const std::string& name) {
   return (std::filesystem::path(testing::TempDir()) /
           ("lettervloed-" + std::to_string(getpid()) + "-" + name))
@@ -164,14 +173,15 @@ std::set<pid_t> ThreadsLeftSince(const std::set<pid_t>& before, std::size_t coun
   return left;
 }
 
-// Whether SDL's library is in this process, and how many threads it runs.
-std::string LoadedState() {
+// Whether SDL's library is in this process, and how many threads it runs
+// that were not there `before`.
+std::string LoadedState(const std::set<pid_t>& before) {
   std::ifstream maps("/proc/self/maps");
   bool sdl = false;
   for (std::string line; std::getline(maps, line);)
     sdl = sdl || line.find("libSDL2") != std::string::npos;
-  return std::string(sdl ? "SDL mapped" : "no SDL") + ", " + std::to_string(Threads().size()) +
-         " thread(s)";
+  return std::string(sdl ? "SDL mapped" : "no SDL") + ", " +
+         std::to_string(ThreadsSince(before).size()) + " thread(s) more";
 }
 
 TEST(OpenAudioSink, WithoutADeviceIsSilentAndPrintsNothing) {
@@ -218,11 +228,11 @@ TEST(OpenAudioSink, SilentWhenAskedLeavesTheDeviceAlone) {
     if (const auto* sdl = dynamic_cast<const SdlAudioSink*>(sink.get()))
       Eventually([&] { return sdl->Opens() > 0; });
 #endif
-    report = "open: " + LoadedState();
+    report = "open: " + LoadedState(before);
     sink->Close();
     sink.reset();
     ThreadsLeftSince(before, 0);
-    report += "; closed: " + LoadedState();
+    report += "; closed: " + LoadedState(before);
   }
   std::fputs(report.c_str(), stderr);
   std::exit(0);
@@ -231,12 +241,15 @@ TEST(OpenAudioSink, SilentWhenAskedLeavesTheDeviceAlone) {
 TEST(OpenAudioSink, LoadsSdlOnlyForTheDevice) {
   // Each case in a freshly started copy of this program.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string nothing = "^open: no SDL, 1 thread\\(s\\); closed: no SDL, 1 thread\\(s\\)$";
+  const std::string nothing =
+      "^open: no SDL, 0 thread\\(s\\) more; closed: no SDL, 0 thread\\(s\\) more$";
   EXPECT_EXIT(ReportWhatTheSinkLoads(true), testing::ExitedWithCode(0), nothing);
 #ifdef LETTERVLOED_HAVE_SDL2
   // Loaded by the device's sink, and all of SDL's threads gone after Close.
-  EXPECT_EXIT(ReportWhatTheSinkLoads(false), testing::ExitedWithCode(0),
-              "^open: SDL mapped, [0-9]+ thread\\(s\\); closed: SDL mapped, 1 thread\\(s\\)$");
+  EXPECT_EXIT(
+      ReportWhatTheSinkLoads(false), testing::ExitedWithCode(0),
+      "^open: SDL mapped, [1-9][0-9]* thread\\(s\\) more; closed: SDL mapped, 0 thread\\(s\\) "
+      "more$");
 #else
   EXPECT_EXIT(ReportWhatTheSinkLoads(false), testing::ExitedWithCode(0), nothing);
 #endif
