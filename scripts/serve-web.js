@@ -48,7 +48,10 @@ function serve(folder, {port = 0, withhold = []} = {}) {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         stats,
-        close: () => new Promise((done) => server.close(done)),
+        close: () => new Promise((done) => {
+          server.close(done);
+          server.closeAllConnections();
+        }),
       });
     });
   });

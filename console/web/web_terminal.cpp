@@ -223,7 +223,9 @@ EMSCRIPTEN_KEEPALIVE void lettervloed_test_virtual_time() {
   console::virtual_time = true;
 }
 
+// Moves virtual time on by `ms` (never back).
 EMSCRIPTEN_KEEPALIVE void lettervloed_test_advance(double ms) {
+  if (ms <= 0) return;
   console::virtual_monotonic += console::Nanos(static_cast<std::int64_t>(ms * 1e6));
 }
 

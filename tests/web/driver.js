@@ -64,16 +64,21 @@ async function cells(page) {
   return page.evaluate(() => window.lettervloedTest.screen());
 }
 
-// Polls until the screen shows `text` (within one row).
-async function waitForText(page, text, {timeout = 10000} = {}) {
-  await page.waitForFunction((wanted) => window.lettervloedTest.text().split('\n').some(
-                                 (row) => row.includes(wanted)),
-                             {timeout, polling: 20}, text);
+// Polls until the screen shows `text` (within one row), or no longer shows it.
+async function waitForText(page, text, {timeout = 10000, shown = true} = {}) {
+  try {
+    await page.waitForFunction(
+        (wanted, present) => window.lettervloedTest.text().split('\n').some(
+                                 (row) => row.includes(wanted)) === present,
+        {timeout, polling: 20}, text, shown);
+  } catch (error) {
+    const screen = await screenText(page).catch(() => '(no screen)');
+    throw new Error(`the screen ${shown ? 'never showed' : 'kept showing'} "${text}":\n${screen}`);
+  }
 }
 
-async function waitForNoText(page, text, {timeout = 10000} = {}) {
-  await page.waitForFunction((wanted) => !window.lettervloedTest.text().includes(wanted),
-                             {timeout, polling: 20}, text);
+function waitForNoText(page, text, options = {}) {
+  return waitForText(page, text, {...options, shown: false});
 }
 
 // Real key events, as the keyboard sends them.
