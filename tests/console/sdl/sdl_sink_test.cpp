@@ -308,6 +308,34 @@ bool SomeThreadOpensAFile(const std::set<pid_t>& before) {
                              [](pid_t task) { return BlockedIn(task) == SYS_openat; });
 }
 
+// Checks what a device's file holds from its start: no sound, or less than
+// `heard_before_samples` of it (cut short), then `figure` from its tone
+// `checked_from` on (those before it inaudible), in `figure_runs` stretches
+// of sound, exact to the sample and to the file's end.
+void ExpectFileHolds(std::span<const float> samples, const std::vector<ScheduledTone>& figure,
+                     std::size_t checked_from, std::size_t figure_runs,
+                     std::int64_t heard_before_samples, int sample_rate) {
+  const std::vector<SampleRun> runs = SoundRuns(samples);
+  ASSERT_GE(runs.size(), figure_runs);
+  const std::size_t first = runs.size() - figure_runs;
+  std::int64_t heard_before = 0;
+  for (std::size_t i = 0; i < first; ++i) heard_before += runs[i].end - runs[i].begin;
+  if (heard_before_samples == 0) {
+    EXPECT_EQ(heard_before, 0);
+  } else {
+    EXPECT_LT(heard_before, heard_before_samples);
+  }
+  ExpectFigure(samples.subspan(static_cast<std::size_t>(runs[first].begin)), 0,
+               {figure.begin() + static_cast<std::ptrdiff_t>(checked_from), figure.end()},
+               sample_rate);
+}
+
+std::string FileNameOfThisTest() {
+  std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
+}
+
 // The sink on SDL's disk driver, writing into a fresh file.
 class DiskSink : public testing::Test {
  protected:
@@ -330,50 +358,78 @@ class DiskSink : public testing::Test {
   }
 
   const std::set<pid_t> threads_before_ = Threads();
-  const std::string file_ = TempPath(testing::UnitTest::GetInstance()->current_test_info()->name());
+  const std::string file_ = TempPath(FileNameOfThisTest());
   const ScopedEnv env_{{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file_}}};
   CapturedOutput output_;
   std::unique_ptr<AudioSink> sink_;
   SdlAudioSink* sdl_ = nullptr;
 };
 
-TEST_F(DiskSink, PlaysTheFigureSampleExact) {
-  const std::vector<ScheduledTone> figure = Figure(
-      kStartUnits, {{1500, 0.7}, {30000, 0.7}, {1500, 0.7}, {30000, 0.7}, {700, 0.5}, {500, 0.5}});
-  for (const ScheduledTone& tone : figure) sink_->Play(tone);
+// What a device's file holds after Close: the figure played last, in full.
+struct FileCase {
+  std::string name;
+  enum class Before {
+    kNothing,
+    kLongToneStopped,  // ten seconds of tone, stopped at once
+    kIdleClose,        // a short tone, and the device closed after it
+  } before;
+  std::vector<ScheduledTone> figure;
+  std::size_t checked_from;  // the first audible tone
+  std::size_t figure_runs;
+  double heard_before_s;  // less than this of the sound played before, or none
+  int opens;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const FileCase kFileCases[] = {
+    {"AFigureSampleExact", FileCase::Before::kNothing,
+     Figure(kStartUnits,
+            {{1500, 0.7}, {30000, 0.7}, {1500, 0.7}, {30000, 0.7}, {700, 0.5}, {500, 0.5}}),
+     0, 3, 0, 1},
+    // The inaudible lead-in keeps the figure apart from whatever of the long
+    // tone was heard.
+    {"StopCutsTheSoundShort", FileCase::Before::kLongToneStopped,
+     Figure(kStartUnits + 100, {{30000, 0.7}, {500, 0.5}}), 1, 1, 0.25, 1},
+    // The device opened again writes a fresh file, and plays in full from its
+    // first sample of sound.
+    {"AfterTheIdleClose", FileCase::Before::kIdleClose,
+     Figure(kStartUnits + 100000, {{1500, 0.7}, {30000, 0.7}, {900, 1.5}, {700, 1.5}}), 0, 2, 0, 2},
+};
+
+class DiskSinkFile : public DiskSink, public testing::WithParamInterface<FileCase> {};
+
+TEST_P(DiskSinkFile, HoldsWhatWasPlayedLast) {
+  const FileCase& c = GetParam();
+  switch (c.before) {
+    case FileCase::Before::kNothing:
+      break;
+    case FileCase::Before::kLongToneStopped:
+      sink_->Play({1000, kStartUnits, 10 * 18 * kToneUnitsPerTick});
+      sink_->Stop();
+      break;
+    case FileCase::Before::kIdleClose:
+      ASSERT_NO_FATAL_FAILURE(PlayAndAwaitIdle(kStartUnits));
+      break;
+  }
+  for (const ScheduledTone& tone : c.figure) sink_->Play(tone);
   sink_->Close();
   EXPECT_TRUE(sdl_->Silent());
+  EXPECT_EQ(sdl_->Opens(), c.opens);
   EXPECT_EQ(output_.Take(), "");
-
-  // Whatever silence came before, the figure follows to the sample and its
-  // end is in the file: Close cut nothing short.
-  const std::vector<float> samples = ReadSamples(file_);
-  const std::vector<SampleRun> runs = SoundRuns(samples);
-  ASSERT_FALSE(runs.empty());
-  ExpectFigure(samples, runs.front().begin, figure, sdl_->SampleRate());
+  const int rate = sdl_->SampleRate();
+  ExpectFileHolds(ReadSamples(file_), c.figure, c.checked_from, c.figure_runs,
+                  static_cast<std::int64_t>(c.heard_before_s * rate), rate);
 }
 
-TEST_F(DiskSink, StopCutsTheSoundShort) {
-  sink_->Play({1000, kStartUnits, 10 * 18 * kToneUnitsPerTick});  // ten seconds
-  sink_->Stop();
-  // Played after Stop: the inaudible lead-in keeps it apart from whatever of
-  // the long tone was heard.
-  const std::vector<ScheduledTone> after = Figure(kStartUnits + 100, {{30000, 0.7}, {500, 0.5}});
-  for (const ScheduledTone& tone : after) sink_->Play(tone);
-  sink_->Close();
-  EXPECT_EQ(output_.Take(), "");
+INSTANTIATE_TEST_SUITE_P(Cases, DiskSinkFile, testing::ValuesIn(kFileCases),
+                         [](const testing::TestParamInfo<FileCase>& tested) {
+                           return tested.param.name;
+                         });
 
-  const std::vector<float> samples = ReadSamples(file_);
-  const std::vector<SampleRun> runs = SoundRuns(samples);
-  ASSERT_FALSE(runs.empty());
-  std::int64_t before_stop = 0;
-  for (std::size_t i = 0; i + 1 < runs.size(); ++i) before_stop += runs[i].end - runs[i].begin;
-  EXPECT_LT(before_stop, sdl_->SampleRate() / 4);
-  ExpectFigure(std::span(samples).subspan(runs.back().begin), 0, {after.back()},
-               sdl_->SampleRate());
-}
-
-TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
+TEST_F(DiskSink, ClosesTheIdleDeviceAndSleeps) {
   const std::set<pid_t> threads_open = Threads();
   const std::vector<ScheduledTone> first = Figure(kStartUnits, {{700, 0.5}, {500, 0.5}});
   for (const ScheduledTone& tone : first) sink_->Play(tone);
@@ -384,10 +440,9 @@ TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
   // device's own clock, give or take the buffers in flight.
   const int rate = sdl_->SampleRate();
   const std::vector<float> samples = ReadSamples(file_);
-  const std::vector<SampleRun> runs = SoundRuns(samples);
-  ASSERT_FALSE(runs.empty());
-  ExpectFigure(samples, runs.front().begin, first, rate);
-  const std::int64_t silence = static_cast<std::int64_t>(samples.size()) - runs.back().end;
+  ExpectFileHolds(samples, first, 0, 1, 0, rate);
+  const std::int64_t silence =
+      static_cast<std::int64_t>(samples.size()) - SoundRuns(samples).back().end;
   EXPECT_GE(silence, rate);
   EXPECT_LE(silence, rate + rate / 10);
 
@@ -400,20 +455,7 @@ TEST_F(DiskSink, ClosesTheIdleDeviceAndOpensItForTheNextTone) {
   EXPECT_TRUE(std::includes(threads_open.begin(), threads_open.end(), threads_closed.begin(),
                             threads_closed.end()));
   ASSERT_NO_FATAL_FAILURE(ExpectNoWakeUps(sink_closed));
-
-  // The next figure opens the device again, which writes a fresh file, and
-  // plays in full from its first sample of sound.
-  const int opens = sdl_->Opens();
-  const std::vector<ScheduledTone> next =
-      Figure(kStartUnits + 100000, {{1500, 0.7}, {30000, 0.7}, {900, 1.5}, {700, 1.5}});
-  for (const ScheduledTone& tone : next) sink_->Play(tone);
   sink_->Close();
-  EXPECT_EQ(sdl_->Opens(), opens + 1);
-  EXPECT_EQ(output_.Take(), "");
-  const std::vector<float> reopened = ReadSamples(file_);
-  const std::vector<SampleRun> reopened_runs = SoundRuns(reopened);
-  ASSERT_FALSE(reopened_runs.empty());
-  ExpectFigure(reopened, reopened_runs.front().begin, next, sdl_->SampleRate());
 }
 
 TEST_F(DiskSink, StopAndCloseWhileTheDeviceOpensAgain) {
@@ -448,9 +490,7 @@ TEST_F(DiskSink, StopAndCloseWhileTheDeviceOpensAgain) {
   EXPECT_EQ(output_.Take(), "");
 
   // Only the figure after Stop, and all of it: Close waited for it.
-  const std::vector<SampleRun> runs = SoundRuns(samples);
-  ASSERT_FALSE(runs.empty());
-  ExpectFigure(samples, runs.front().begin, figure, sdl_->SampleRate());
+  ExpectFileHolds(samples, figure, 0, 1, 0, sdl_->SampleRate());
 }
 
 // Every thread in `tasks` blocks every signal it can, from the kernel's view.
