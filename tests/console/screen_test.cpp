@@ -67,26 +67,40 @@ TEST(Screen, NoFitTextLandsWholeOnNextRow) {
   EXPECT_EQ(s.At(5, 75).code, ' ');
 }
 
-TEST(Screen, NewLineOnRow25LeavesRow25AndBlanksRow24) {
+struct NewLineCase {
+  const char* name;
+  int row, col;
+  bool scrolled;
+};
+
+class NewLineRules : public testing::TestWithParam<NewLineCase> {};
+
+TEST_P(NewLineRules, CursorAndScroll) {
+  const NewLineCase& c = GetParam();
   Screen s = Lettered();
-  s.MoveTo(25, 10);
+  s.MoveTo(c.row, c.col);
   s.NewLine();
   EXPECT_EQ(s.Row(), 24);
   EXPECT_EQ(s.Col(), 1);
-  EXPECT_EQ(s.At(1, 1).code, 'B');
-  EXPECT_EQ(s.At(23, 1).code, 'X');
-  EXPECT_EQ(s.At(24, 1), (Cell{' ', 0x1f})) << "the new row is blank in the current colours";
-  EXPECT_EQ(s.At(25, 1), (Cell{'Y', 25}));
+  if (c.scrolled) {
+    EXPECT_EQ(s.At(1, 1).code, 'B');
+    EXPECT_EQ(s.At(23, 1).code, 'X');
+    EXPECT_EQ(s.At(24, 1), (Cell{' ', 0x1f})) << "the new row is blank in the current colours";
+  } else {
+    EXPECT_EQ(s.At(1, 1).code, 'A');
+    EXPECT_EQ(s.At(23, 1).code, 'W');
+    EXPECT_EQ(s.At(24, 1), (Cell{'X', 24}));
+  }
+  EXPECT_EQ(s.At(25, 1), (Cell{'Y', 25})) << "row 25 never scrolls";
 }
 
-TEST(Screen, NewLineAboveRow24JustMoves) {
-  Screen s = Lettered();
-  s.MoveTo(23, 40);
-  s.NewLine();
-  EXPECT_EQ(s.Row(), 24);
-  EXPECT_EQ(s.Col(), 1);
-  EXPECT_EQ(s.At(1, 1).code, 'A');
-}
+INSTANTIATE_TEST_SUITE_P(Screen, NewLineRules,
+                         testing::Values(
+                             // Above row 24 a line end just moves to the next row.
+                             NewLineCase{"AboveRow24JustMoves", 23, 40, false},
+                             // On row 25 it scrolls rows 1..24, leaves row 25 and blanks row 24.
+                             NewLineCase{"OnRow25ScrollsAboveIt", 25, 10, true}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(Screen, ClearUsesCurrentAttributeAndHomesCursor) {
   Screen s = Lettered();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "tests/e2e/game_view.hpp"
@@ -78,16 +79,6 @@ class BlinkEndToEnd : public testing::Test {
   std::unique_ptr<TmuxSession> session_;
 };
 
-TEST_F(BlinkEndToEnd, SoftBlinkShowsAndHidesTheLetterWithoutTheAttribute) {
-  const Position mark = StartRevealWith("--blink=soft");
-  ASSERT_FALSE(HasFailure());
-  // Two turns of the phase fall within any 800 ms.
-  const Seen seen = Watch(mark, 800ms);
-  EXPECT_GT(seen.letters, 0) << session_->Dump();
-  EXPECT_GT(seen.blanks, 0) << session_->Dump();
-  EXPECT_FALSE(seen.blink_attribute);
-}
-
 TEST_F(BlinkEndToEnd, TerminalBlinkSetsTheAttributeOnTheMark) {
   const Position mark = StartRevealWith("--blink=terminal");
   ASSERT_FALSE(HasFailure());
@@ -98,14 +89,36 @@ TEST_F(BlinkEndToEnd, TerminalBlinkSetsTheAttributeOnTheMark) {
   EXPECT_TRUE(image.At(mark.row, mark.col - 1).blink);  // the mark's blank before the letter
 }
 
-TEST_F(BlinkEndToEnd, BlinkOffDrawsTheMarkSteady) {
-  const Position mark = StartRevealWith("--blink=off");
+// The ways the program draws the mark itself, without the blink attribute.
+struct DrawnBlink {
+  const char* name;
+  const char* option;
+  bool hides_the_letter;  // now and then, or never
+};
+void PrintTo(const DrawnBlink& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DrawnBlinkEndToEnd : public BlinkEndToEnd, public testing::WithParamInterface<DrawnBlink> {};
+
+TEST_P(DrawnBlinkEndToEnd, ShowsTheMarkWithoutTheAttribute) {
+  const Position mark = StartRevealWith(GetParam().option);
   ASSERT_FALSE(HasFailure());
+  // Two turns of the soft blink's phase fall within any 800 ms.
   const Seen seen = Watch(mark, 800ms);
   EXPECT_GT(seen.letters, 0) << session_->Dump();
-  EXPECT_EQ(seen.blanks, 0) << session_->Dump();
+  if (GetParam().hides_the_letter) {
+    EXPECT_GT(seen.blanks, 0) << session_->Dump();
+  } else {
+    EXPECT_EQ(seen.blanks, 0) << session_->Dump();
+  }
   EXPECT_FALSE(seen.blink_attribute);
 }
+
+INSTANTIATE_TEST_SUITE_P(Options, DrawnBlinkEndToEnd,
+                         testing::Values(DrawnBlink{"Soft", "--blink=soft", true},
+                                         DrawnBlink{"Off", "--blink=off", false}),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace e2e

@@ -12,11 +12,7 @@
 namespace e2e {
 namespace {
 
-std::string Repeat(const std::string& glyph, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) text += glyph;
-  return text;
-}
+using support::Repeat;
 
 class EndToEnd : public testing::Test {
  protected:

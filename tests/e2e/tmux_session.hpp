@@ -10,17 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_checks.hpp"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
 
-// Colours as the terminal numbers them: its 1 is red and its 4 blue, the
-// other way round from the PC; 8..15 are the bright ones.
-constexpr int kBlack = 0;
-constexpr int kRed = 1;
-constexpr int kBlue = 4;
-constexpr int kLightGrey = 7;
-constexpr int kBrightWhite = 15;
+// Colours as the terminal numbers them.
+using support::sgr::kBlack;
+using support::sgr::kBlue;
+using support::sgr::kBrightWhite;
+using support::sgr::kLightGrey;
+using support::sgr::kRed;
 
 // Why end-to-end tests cannot run here (no tmux), or none when they can.
 std::optional<std::string> MissingTools();

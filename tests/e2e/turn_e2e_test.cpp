@@ -15,7 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBlack = 0;
 const std::string kWrongAnswer = "QQQQQQQQQQQQ";  // twelve capitals, and no word
 
 std::string Sorted(std::string text) {

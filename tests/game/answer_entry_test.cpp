@@ -17,14 +17,16 @@ constexpr std::int64_t kTimeUpToneUnits = 16;  // Tone(x, 0.5)
 
 class AnswerEntry : public GameTest {
  protected:
-  explicit AnswerEntry(Nanos start = 12h) : GameTest(start), start_(start) {
+  // The prompt shows at `start`, in tick `prompt_tick`.
+  explicit AnswerEntry(Nanos start = 12h, std::int64_t prompt_tick = 786520)
+      : GameTest(start), prompt_tick_(prompt_tick) {
     Game.PlayerCount = 1;
     Game.CurrentPlayer = 1;
     Words.CurrentWord = "BORDEAUXROOD";
   }
 
-  // Expiry n: n times 455 ticks from the prompt, shown at the start.
-  Nanos Expiry(int n = 1) const { return TickStart(TicksAt(start_) + n * kAnswerTicks); }
+  // Expiry n: n times 455 ticks from the prompt's tick.
+  Nanos Expiry(int n = 1) const { return TickStart(prompt_tick_ + n * 455); }
 
   std::vector<std::int64_t> TimeUpFigures() const {
     return FigureStarts(vc.sink, kTimeUpFigure, kTimeUpToneUnits);
@@ -36,7 +38,7 @@ class AnswerEntry : public GameTest {
   }
   std::string Field(const ScreenCells& cells) const { return CellsText(cells, 18, 18, 12); }
 
-  Nanos start_;
+  std::int64_t prompt_tick_;
 };
 
 TEST_F(AnswerEntry, RefusedAttemptsDoNotRenewTheLimit) {
@@ -70,6 +72,7 @@ TEST_F(AnswerEntry, RefusedAttemptsDoNotRenewTheLimit) {
   EXPECT_EQ(refused_cursor, 18);
   EXPECT_EQ(TimeUpFigures(), TimeUpAt(Expiry()));
   EXPECT_EQ(timeup_at, Expiry()) << "the input ends at the expiry";
+  EXPECT_EQ(TicksAt(timeup_at), 786975) << "455 ticks after the prompt's tick 786520";
   EXPECT_EQ(timeup_field, "ABC         ") << "the partial text stays visible";
   EXPECT_EQ(Game.Answer, "");
   EXPECT_EQ(Game.TimeUp, 1);
@@ -119,12 +122,15 @@ TEST_F(AnswerEntry, SleepsUntilTheExpiry) {
 
 class AnswerEntryAtMidnight : public AnswerEntry {
  protected:
-  AnswerEntryAtMidnight() : AnswerEntry(23h + 59min + 50s) {}
+  AnswerEntryAtMidnight() : AnswerEntry(23h + 59min + 50s, 1572859) {}
 };
 
 TEST_F(AnswerEntryAtMidnight, CountsTicksNotTheTimeOfDay) {
+  Nanos timeup_at{};
+  vc.terminal.When(RowShowing(22, "Uw tijd is om !!!!!"), [&] { timeup_at = vc.clock.Now(); });
   EnterAnswer();
   EXPECT_EQ(TimeUpFigures(), TimeUpAt(Expiry())) << "about 25 s after the prompt";
+  EXPECT_EQ(TicksAt(timeup_at), 1573314) << "455 ticks after 1572859, past midnight";
   EXPECT_EQ(Game.Answer, "");
 }
 

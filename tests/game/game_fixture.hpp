@@ -13,22 +13,19 @@
 #include "console/virtual/virtual_terminal.hpp"
 #include "game/game.hpp"
 #include "screens/palette.hpp"
+#include "tests/support/screen_checks.hpp"
 
 namespace game {
 
 using namespace console;
+using support::Beeps;
+using support::Repeat;
 
 // The glyphs of `count` cells from (row, col), as UTF-8.
 inline std::string CellsText(const ScreenCells& cells, int row, int col, int count) {
   std::string text;
   for (int c = col; c < col + count; ++c)
     AppendUtf8(text, Cp437Glyph(cells[CellIndex(row, c)].code));
-  return text;
-}
-
-inline std::string Repeat(const std::string& glyph, int n) {
-  std::string text;
-  for (int i = 0; i < n; ++i) text += glyph;
   return text;
 }
 
@@ -72,11 +69,6 @@ inline std::vector<std::int64_t> ToneStarts(const RecordingSink& sink, int frequ
     }
   }
   return starts;
-}
-
-// Beeps so far: Tone(200, 2).
-inline int Beeps(const RecordingSink& sink) {
-  return static_cast<int>(ToneStarts(sink, 200, 64).size());
 }
 
 // The current colours, read without leaving a trace: a blank is written and

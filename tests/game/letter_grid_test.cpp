@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -172,29 +172,34 @@ TEST_F(GridLetters, WordLettersAndFillersInRowOrder) {
   Letters = scripted;
   Words.CurrentWord = "VYFENTWINTIG";
   console::Reseed(7);
-  std::string fillers;
-  for (int i = 0; i < 4; ++i)
-    fillers += static_cast<char>('A' + std::floor(console::Random() * 26));
-  const double next = console::Random();
+  for (int i = 0; i < 4; ++i) console::Random();
+  const double fifth = console::Random();
   console::Reseed(7);
   DrawGridLetters();
-  EXPECT_EQ(console::Random(), next) << "one number for each free cell";
+  EXPECT_EQ(console::Random(), fifth) << "one number for each free cell";
 
+  // Field rows 1..3 hold the serpentine, field row 4 the fillers of seed 7,
+  // each letter in the centre of its cell; nothing else is written.
   ScreenCells cells;
   ReadScreenCells(cells);
-  // Rows 1..3 hold the serpentine; row 4 the fillers, left to right.
-  const std::string expected[4] = {"VYFE", "IWTN", "NTIG", fillers};
-  for (int r = 1; r <= 4; ++r) {
-    for (int c = 1; c <= 4; ++c) {
-      const Cell cell = cells[CellIndex(ScreenRowOf(r), ScreenColOf(c))];
-      EXPECT_EQ(cell.code, expected[r - 1][c - 1]) << r << "," << c;
-      EXPECT_EQ(cell.attr, 0x1f);
+  std::array<std::string, 25> screen;
+  screen.fill(std::string(80, ' '));
+  screen[8 - 1] =
+      "                 V     Y     F     E                                            ";
+  screen[10 - 1] =
+      "                 I     W     T     N                                            ";
+  screen[12 - 1] =
+      "                 N     T     I     G                                            ";
+  screen[14 - 1] =
+      "                 F     H     T     W                                            ";
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(RowUtf8(cells, row), screen[row - 1]) << "row " << row;
+  }
+  for (const int row : {8, 10, 12, 14}) {
+    for (const int col : {18, 24, 30, 36}) {
+      EXPECT_EQ(cells[CellIndex(row, col)].attr, 0x1f) << row << "," << col;
     }
   }
-  EXPECT_EQ(ScreenRowOf(1), 8);
-  EXPECT_EQ(ScreenColOf(1), 18);
-  EXPECT_EQ(ScreenRowOf(4), 14);
-  EXPECT_EQ(ScreenColOf(4), 36);
 }
 
 }  // namespace

@@ -6,22 +6,18 @@
 #include "console/console.hpp"
 #include "console/virtual/virtual_terminal.hpp"
 #include "screens/palette.hpp"
+#include "tests/support/screen_checks.hpp"
 
 namespace instructions {
 namespace {
 
 using namespace console;
+using support::Beeps;
 
 class Pager : public testing::Test {
  protected:
   Pager() { screens::FillPalette(false); }
 
-  // Beeps so far: the 200 Hz tones of the recording sink.
-  int Beeps() const {
-    int beeps = 0;
-    for (const auto& tone : vc.sink.tones) beeps += tone.frequency_hz == 200;
-    return beeps;
-  }
   std::string Row(int row) const { return RowUtf8(vc.terminal.Shown(), row); }
 
   VirtualConsole vc;
@@ -42,7 +38,7 @@ TEST_F(Pager, BarsAndFirstPage) {
   EXPECT_EQ(Row(6).substr(3 * 4 + 1, 25), "DEELNEMERS : 1, 2, 3 of 4");
   EXPECT_EQ(Row(9).substr(3 * 4 + 14, 52), "van 12 letters raden, dat in een diagram van 4 bij 4");
   EXPECT_EQ(Row(18).substr(3 * 4 + 14, 31), "gemaakt, in de juiste volgorde.");
-  EXPECT_EQ(Beeps(), 0);
+  EXPECT_EQ(Beeps(vc.sink), 0);
 }
 
 TEST_F(Pager, PageKeysAndRefusals) {
@@ -58,7 +54,7 @@ TEST_F(Pager, PageKeysAndRefusals) {
       .TypeNow(key::kPgUp)
       .TypeWhenShown("U moet zo snel", key::kEsc);
   ShowInstructions();
-  EXPECT_EQ(Beeps(), 6);
+  EXPECT_EQ(Beeps(vc.sink), 6);
   EXPECT_TRUE(t.ScriptDone());
   // Page 2 replaced page 3 completely.
   EXPECT_FALSE(ScreenShows(t.Shown(), "BEDIENING"));

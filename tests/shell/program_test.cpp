@@ -8,17 +8,13 @@
 #include "console/virtual/virtual_terminal.hpp"
 #include "screens/palette.hpp"
 #include "screens/title_screen.hpp"
+#include "tests/support/screen_checks.hpp"
 
 namespace shell {
 namespace {
 
 using namespace console;
-
-int Beeps(const RecordingSink& sink) {
-  int beeps = 0;
-  for (const auto& tone : sink.tones) beeps += tone == ScheduledTone{200, tone.start_units, 64};
-  return beeps;
-}
+using support::Beeps;
 
 class Program : public testing::Test {
  protected:
