@@ -1,5 +1,8 @@
 #include "tests/e2e/game_view.hpp"
 
+#include <thread>
+#include <vector>
+
 namespace e2e {
 
 bool IsCapital(const std::string& glyph) {
@@ -51,6 +54,67 @@ testing::AssertionResult ShowLetters(TmuxSession& tmux) {
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << "the sixteen letters do not appear\n" << tmux.Dump();
+}
+
+namespace {
+
+using Wall = LeadIn::Wall;
+using std::chrono::floor;
+using std::chrono::seconds;
+
+// From the second's change to a capture that shows the mark: the program
+// (the benchmark measures its 2 ms) and tmux reading the terminal.
+constexpr auto kShowLag = 100ms;
+
+long long MillisAfter(Wall::time_point t, Wall::time_point origin) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t - origin).count();
+}
+
+}  // namespace
+
+testing::AssertionResult ShowLettersTimed(TmuxSession& tmux, LeadIn& lead_in) {
+  // Between 50 and 500 ms past a whole second.
+  const auto past = Wall::now() - floor<seconds>(Wall::now());
+  if (past < 50ms) std::this_thread::sleep_for(50ms - past);
+  if (past > 500ms) std::this_thread::sleep_for(1s - past + 50ms);
+  lead_in.key_sent = Wall::now();
+  lead_in.unmarked = lead_in.key_sent;
+  const testing::AssertionResult shown = ShowLetters(tmux);
+  lead_in.letters_seen = Wall::now();
+  return shown;
+}
+
+testing::AssertionResult AwaitFirstMark(TmuxSession& tmux, LeadIn& lead_in) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const Wall::time_point begun = Wall::now();
+    if (ReadGrid(tmux.Image()).Marks() > 0) {
+      lead_in.marked = Wall::now();
+      return testing::AssertionSuccess();
+    }
+    lead_in.unmarked = begun;
+    std::this_thread::sleep_for(10ms);
+  }
+  return testing::AssertionFailure() << "no mark within 5 s\n" << tmux.Dump();
+}
+
+testing::AssertionResult MarkCameWithThirdSecondChange(const LeadIn& lead_in) {
+  // The clock text was read in the second of the key, or, should the letters
+  // have been slow, in the next.
+  const Wall::time_point first = floor<seconds>(lead_in.key_sent);
+  std::vector<Wall::time_point> changes = {first + 3s};
+  if (floor<seconds>(lead_in.letters_seen) != first) changes.push_back(first + 4s);
+  for (const Wall::time_point change : changes) {
+    if (lead_in.marked >= change && lead_in.unmarked < change + kShowLag) {
+      return testing::AssertionSuccess();
+    }
+  }
+  return testing::AssertionFailure()
+         << "in ms after the whole second of the key: key " << MillisAfter(lead_in.key_sent, first)
+         << ", letters seen " << MillisAfter(lead_in.letters_seen, first)
+         << ", last capture without a mark begun " << MillisAfter(lead_in.unmarked, first)
+         << ", first with it ended " << MillisAfter(lead_in.marked, first)
+         << "; the mark is due at 3000";
 }
 
 }  // namespace e2e

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "tests/e2e/tmux_session.hpp"
@@ -39,5 +40,25 @@ bool IsCapital(const std::string& glyph);
 testing::AssertionResult OpenGame(TmuxSession& tmux);
 // A key at the ready prompt, and the sixteen letters appear.
 testing::AssertionResult ShowLetters(TmuxSession& tmux);
+
+// A turn's lead-in on the wall clock, whose second the game's clock text
+// follows. The program reads the clock text between the key and the
+// letters; its first mark comes with the third change of that second.
+struct LeadIn {
+  using Wall = std::chrono::system_clock;
+  Wall::time_point key_sent;      // just before the key
+  Wall::time_point letters_seen;  // the end of the capture that showed the letters
+  Wall::time_point unmarked;      // the start of the last capture without a mark
+  Wall::time_point marked;        // the end of the first capture with it
+};
+// ShowLetters, with the key typed early in a second, so that the letters
+// come in the second of the key.
+testing::AssertionResult ShowLettersTimed(TmuxSession& tmux, LeadIn& lead_in);
+// Captures until a grid cell is marked, within 5 s.
+testing::AssertionResult AwaitFirstMark(TmuxSession& tmux, LeadIn& lead_in);
+// The mark came with the third change of the second: no capture ended
+// after it before that change, and a capture that began less than 100 ms
+// after the change still showed no mark.
+testing::AssertionResult MarkCameWithThirdSecondChange(const LeadIn& lead_in);
 
 }  // namespace e2e

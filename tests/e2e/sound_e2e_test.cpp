@@ -12,8 +12,6 @@
 namespace e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct SoundCase {
   const char* name;
   Launch launch;
@@ -32,15 +30,11 @@ class WithoutSoundDevice : public testing::TestWithParam<SoundCase> {
 TEST_P(WithoutSoundDevice, PlaysATurnWithTheSameTiming) {
   TmuxSession session(GetParam().launch);
   ASSERT_TRUE(OpenGame(session));
-  const auto letters_asked = Clock::now();
-  ASSERT_TRUE(ShowLetters(session));
+  LeadIn lead_in;
+  ASSERT_TRUE(ShowLettersTimed(session, lead_in));
   // The first mark follows the third change of the clock's second.
-  ASSERT_TRUE(
-      session.WaitForImage([](const PaneImage& image) { return ReadGrid(image).Marks() > 0; }, 5s))
-      << session.Dump();
-  const auto lead_in = Clock::now() - letters_asked;
-  EXPECT_GE(lead_in, 1900ms);
-  EXPECT_LE(lead_in, 3300ms);
+  ASSERT_TRUE(AwaitFirstMark(session, lead_in));
+  EXPECT_TRUE(MarkCameWithThirdSecondChange(lead_in));
 
   session.SendKeys({"Space"});
   ASSERT_TRUE(session.WaitForText("Toets uw antwoord in")) << session.Dump();

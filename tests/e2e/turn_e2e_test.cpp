@@ -13,8 +13,6 @@
 namespace e2e {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const std::string kWrongAnswer = "QQQQQQQQQQQQ";  // twelve capitals, and no word
 
 std::string Sorted(std::string text) {
@@ -37,22 +35,19 @@ TEST(OneTurn, AsThePlayerSeesIt) {
   ASSERT_TRUE(OpenGame(tmux));
   EXPECT_EQ(ReadGrid(tmux.Image()).Letters(), 0) << "letters before the key\n" << tmux.Dump();
 
-  ASSERT_TRUE(ShowLetters(tmux));
-  const auto letters_shown = Clock::now();
+  LeadIn lead_in;
+  ASSERT_TRUE(ShowLettersTimed(tmux, lead_in));
   const Grid letters = ReadGrid(tmux.Image());
   EXPECT_EQ(letters.Marks(), 0) << tmux.Dump();
   EXPECT_TRUE(tmux.WaitForText(kSpaceBarPrompt, 0ms)) << tmux.Dump();
 
-  // The first mark comes with the third change of the clock's second: 2 to
+  // The first mark comes with the third change of the clock's second, 2 to
   // 3 s after the letters. It blinks black on light grey over three cells.
-  ASSERT_TRUE(
-      tmux.WaitForImage([](const PaneImage& image) { return ReadGrid(image).Marks() == 1; }, 5s))
-      << tmux.Dump();
-  const auto lead_in = Clock::now() - letters_shown;
-  EXPECT_GE(lead_in, 1800ms);
-  EXPECT_LE(lead_in, 3400ms);
+  ASSERT_TRUE(AwaitFirstMark(tmux, lead_in));
+  EXPECT_TRUE(MarkCameWithThirdSecondChange(lead_in));
   const PaneImage marked = tmux.Image();
   const Grid grid = ReadGrid(marked);
+  EXPECT_EQ(grid.Marks(), 1) << tmux.Dump();
   const auto first = std::find_if(grid.cells.begin(), grid.cells.end(),
                                   [](const GridCell& cell) { return cell.marked; });
   ASSERT_NE(first, grid.cells.end());
