@@ -76,7 +76,7 @@ TEST(LetterGrid, DrawOrderOfTheWalk) {
        [](auto& d) {
          Start(d, 4, 4);
          Step(d, 0, 0);
-         for (int i = 0; i < kTriesPerLetter; ++i) Step(d, 1, 1);
+         for (int i = 0; i < 50; ++i) Step(d, 1, 1);
          Serpentine(d);
        },
        kSerpentine},
@@ -88,7 +88,7 @@ TEST(LetterGrid, DrawOrderOfTheWalk) {
          Step(d, 1, 0);   // letter 2 at (2, 2)
          Step(d, 0, -1);  // letter 3 at (2, 1)
          Step(d, -1, 0);  // letter 4 at (1, 1)
-         for (int i = 0; i < kTriesPerLetter; ++i) Step(d, i % 3 - 1, 1 - i % 3);
+         for (int i = 0; i < 50; ++i) Step(d, i % 3 - 1, 1 - i % 3);
          Serpentine(d);
        },
        kSerpentine},

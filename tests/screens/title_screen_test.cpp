@@ -118,7 +118,9 @@ class TitleScreen : public testing::TestWithParam<bool> {
     ReadScreenCells(cells);
     const Picture expected_colours = Colours(colours);
     for (int row = 1; row <= kRows; ++row) {
-      EXPECT_EQ(RowUtf8(cells, row), text[row - 1]) << "row " << row;
+      const std::string shown = RowUtf8(cells, row);
+      EXPECT_EQ(shown, text[row - 1])
+          << "row " << row << "\n  shown:    " << shown << "\n  expected: " << text[row - 1];
       EXPECT_EQ(ColourRow(cells, row), expected_colours[row - 1]) << "row " << row;
     }
   }
