@@ -174,6 +174,7 @@ void MeasureReveal(GameProcess& game, Figures& figures) {
   figures.later_marks = Bytes{
       later.actual / n, {static_cast<int>(later.change.cells / n), later.change.minimum_bytes / n}};
   std::vector<double> lateness;
+  lateness.reserve(marks.size());
   for (const Update& mark : marks) lateness.push_back(PastSecondMs(mark.first.real));
   figures.mark_lateness_ms = StatsOf(lateness);
 }
