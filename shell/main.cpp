@@ -1,7 +1,5 @@
 // The program: the real terminal, clock and sound under the console, then the
 // main loop. Every way out hands the terminal back as it was.
-#include <signal.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 
 #include "console/console.hpp"
 #include "console/curses/curses_terminal.hpp"
+#include "console/curses/hand_back.hpp"
 #include "console/curses/real_clock.hpp"
 #include "console/sdl/audio_device.hpp"
 #include "shell/command_line.hpp"
@@ -24,20 +23,6 @@ namespace {
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
-
-// Dies by `signal`, so the parent sees how the program ended.
-[[noreturn]] void DieBy(int signal) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  std::_Exit(128 + signal);  // a signal whose default is not to end the process
 }
 
 console::BlinkStyle BlinkStyleOf(shell::BlinkMode mode) {
@@ -91,15 +76,6 @@ int main(int argc, char** argv) {
   const std::unique_ptr<console::AudioSink> sink = console::OpenAudioSink(line.options.silent);
   console::InstallDevices({terminal, clock, *sink});
 
-  try {
-    return shell::RunLettervloed(std::move(words.words));
-  } catch (const console::TerminalUnavailable& failure) {
-    std::fprintf(stderr, "lettervloed: %s\n", failure.what());
-    return 1;
-  } catch (const console::ProgramExit& exit) {
-    terminal.Close();
-    sink->Stop();
-    if (exit.signal != 0) DieBy(exit.signal);
-    return exit.status;
-  }
+  return console::RunHandingBack("lettervloed", terminal, *sink,
+                                 [&] { return shell::RunLettervloed(std::move(words.words)); });
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -11,8 +12,9 @@
 namespace console {
 namespace {
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The faults and abort; their handler hands the terminal back at once, as
+// the program cannot go on to its next wait.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_suspend = 0;
@@ -47,33 +49,68 @@ extern "C" void OnCrash(int signal, siginfo_t* info, void*) {
     if (kCrashSignals[i] == signal) sigaction(signal, &g_crash.previous[i], nullptr);
   }
   // A fault happens again on return, now with the previous action; a signal
-  // that was sent (kill, abort) must be sent again.
-  if (info->si_code <= 0) raise(signal);
-}
-
-sigset_t HandledSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kHandledSignals) sigaddset(&set, signal);
-  return set;
+  // that was sent (kill, abort), a breakpoint or a refused system call must
+  // be sent again.
+  const bool faults_again = info->si_code > 0 && (signal == SIGSEGV || signal == SIGBUS ||
+                                                  signal == SIGFPE || signal == SIGILL);
+  if (!faults_again) raise(signal);
 }
 
 }  // namespace
+
+SignalRole RoleOf(int signal) {
+  switch (signal) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGTERM:
+    case SIGUSR1:
+    case SIGUSR2:
+    case SIGPIPE:
+    case SIGALRM:
+    case SIGVTALRM:
+    case SIGPROF:
+    case SIGIO:
+    case SIGPWR:
+    case SIGSTKFLT:
+    case SIGXCPU:
+    case SIGXFSZ:
+      return SignalRole::kEnd;
+    case SIGTSTP:
+      return SignalRole::kSuspend;
+    case SIGWINCH:
+      return SignalRole::kResize;
+    default:
+      break;
+  }
+  for (int crash : kCrashSignals) {
+    if (signal == crash) return SignalRole::kCrash;
+  }
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return SignalRole::kEnd;
+  return SignalRole::kLeftAlone;
+}
 
 SignalScope::SignalScope() {
   g_resized = 0;
   g_suspend = 0;
   g_stop_signal = 0;
-  const sigset_t handled = HandledSet();
-  sigprocmask(SIG_BLOCK, &handled, &saved_mask_);
+  sigemptyset(&handled_);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    const SignalRole role = RoleOf(signal);
+    if (role == SignalRole::kLeftAlone || role == SignalRole::kCrash) continue;
+    if (sigaction(signal, nullptr, &saved_[signal]) == 0 && saved_[signal].sa_handler == SIG_DFL) {
+      sigaddset(&handled_, signal);
+    }
+  }
+  pthread_sigmask(SIG_BLOCK, &handled_, &saved_mask_);
   wait_mask_ = saved_mask_;
-  for (int signal : kHandledSignals) sigdelset(&wait_mask_, signal);
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : kHandledSignals) {
-    sigaction(signal, nullptr, &saved_[signal]);
-    if (saved_[signal].sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&handled_, signal) != 1) continue;
+    sigdelset(&wait_mask_, signal);
+    sigaction(signal, &action, nullptr);
   }
   struct sigaction crash {};
   crash.sa_sigaction = OnCrash;
@@ -90,8 +127,10 @@ SignalScope::~SignalScope() {
     sigaction(kCrashSignals[i], &g_crash.previous[i], nullptr);
   }
   // Unblocked first, while a late signal only sets a flag.
-  sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
-  for (int signal : kHandledSignals) sigaction(signal, &saved_[signal], nullptr);
+  pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&handled_, signal) == 1) sigaction(signal, &saved_[signal], nullptr);
+  }
 }
 
 void SignalScope::EndIfAsked() const {
@@ -128,8 +167,8 @@ void SignalScope::StopProcess() {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   raise(SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // the process stops here
-  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);  // the process stops here
+  pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
   g_resized = 0;
 }
@@ -146,6 +185,19 @@ void PrepareCrashRestore(const termios& modes, std::string_view bytes) {
 void ForgetCrashRestore() {
   g_crash.have_modes = false;
   g_crash.length = 0;
+}
+
+void DieBy(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);  // a signal whose default is not to end the process
 }
 
 }  // namespace console

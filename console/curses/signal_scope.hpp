@@ -1,4 +1,6 @@
-// The signals while the terminal is open. The ones the program acts on are
+// The signals while the terminal is open. Every signal whose default action
+// ends the process hands the terminal back first, and then ends it as that
+// signal would (SIGKILL cannot be caught). The ones the program acts on are
 // blocked except inside the wait (ppoll), so their handlers run only there
 // and just set a flag that the wait acts on; a signal that comes while the
 // program is busy is seen at its next wait, which it reaches within
@@ -13,9 +15,19 @@
 
 namespace console {
 
+enum class SignalRole {
+  kLeftAlone,  // its default action does not end the process, or it cannot be caught
+  kEnd,        // ends the program at its next wait, the terminal handed back first
+  kSuspend,    // Ctrl-Z: the terminal handed back, the process stopped
+  kResize,     // the window's size changed
+  kCrash,      // a fault or abort: the terminal handed back from the handler
+};
+SignalRole RoleOf(int signal);
+
 // Installs the handlers and blocks the handled signals; puts everything back
-// when it goes. Signals the parent set to be ignored (nohup) stay ignored.
-// One at a time.
+// when it goes. Only signals with their default action are taken over: the
+// ones the parent set to be ignored (nohup) stay ignored, and a handler
+// already there (a profiler's) stays. One at a time.
 class SignalScope {
  public:
   SignalScope();
@@ -40,6 +52,7 @@ class SignalScope {
   void StopProcess();
 
  private:
+  sigset_t handled_{};
   sigset_t saved_mask_{};
   sigset_t wait_mask_{};
   struct sigaction saved_[NSIG] {};
@@ -50,5 +63,9 @@ class SignalScope {
 void PrepareCrashRestore(const termios& modes, std::string_view bytes);
 // Nothing to hand back any more: the terminal is as it was.
 void ForgetCrashRestore();
+
+// Ends the process by `signal` with its default action, so the parent sees
+// how it ended.
+[[noreturn]] void DieBy(int signal);
 
 }  // namespace console
