@@ -370,8 +370,9 @@ struct FileCase {
   std::string name;
   enum class Before {
     kNothing,
-    kLongToneStopped,  // ten seconds of tone, stopped at once
-    kIdleClose,        // a short tone, and the device closed after it
+    kLongToneStopped,   // ten seconds of tone, stopped at once
+    kLongToneSounding,  // the same, stopped once it sounds
+    kIdleClose,         // a short tone, and the device closed after it
   } before;
   std::vector<ScheduledTone> figure;
   std::size_t checked_from;  // the first audible tone
@@ -393,6 +394,8 @@ const FileCase kFileCases[] = {
     // tone was heard.
     {"StopCutsTheSoundShort", FileCase::Before::kLongToneStopped,
      Figure(kStartUnits + 100, {{30000, 0.7}, {500, 0.5}}), 1, 1, 0.25, 1},
+    {"StopCutsASoundingToneShort", FileCase::Before::kLongToneSounding,
+     Figure(kStartUnits + 100, {{30000, 0.7}, {500, 0.5}}), 1, 1, 0.25, 1},
     // The device opened again writes a fresh file, and plays in full from its
     // first sample of sound.
     {"AfterTheIdleClose", FileCase::Before::kIdleClose,
@@ -407,7 +410,13 @@ TEST_P(DiskSinkFile, HoldsWhatWasPlayedLast) {
     case FileCase::Before::kNothing:
       break;
     case FileCase::Before::kLongToneStopped:
+    case FileCase::Before::kLongToneSounding:
       sink_->Play({1000, kStartUnits, 10 * 18 * kToneUnitsPerTick});
+      if (c.before == FileCase::Before::kLongToneSounding) {
+        ASSERT_TRUE(Eventually([&] {
+          return sdl_->LastOnset() != SdlAudioSink::Clock::time_point();
+        })) << "the tone never sounded";
+      }
       sink_->Stop();
       break;
     case FileCase::Before::kIdleClose:
