@@ -33,9 +33,10 @@ var ConsoleWeb = (function () {
   }
 
   return {
-    // Counted for the benchmarks: canvas updates and sleeps.
+    // For the benchmarks: canvas updates, sleeps, and when the last update was.
     blits: 0,
     sleeps: 0,
+    lastBlitMs: 0,
     // Set by the page: called when the answer field opens or closes.
     onCursorShown: null,
     // Set by the page's test mode: every tone scheduled.
@@ -48,6 +49,7 @@ var ConsoleWeb = (function () {
     blit(pixels, x, y, width, height) {
       ++ConsoleWeb.blits;
       context2d.putImageData(imageOn(pixels), 0, 0, x, y, width, height);
+      ConsoleWeb.lastBlitMs = performance.now();
     },
 
     // Resolves at the first of wake() or the delay (none when negative).

@@ -1,0 +1,159 @@
+#!/usr/bin/env node
+// Figures of the browser version in Debian's chromium, headless, on the page
+// served from 127.0.0.1:
+//   node bench/web/bench.js        (after scripts/build-web)
+// The time to the full title screen, the bytes sent, the tab's CPU and its
+// timers, animation frames and wake-ups a second while the menu waits and
+// during a reveal, key to canvas painted, and the JavaScript heap.
+'use strict';
+const d = require('../../tests/web/driver.js');
+
+const kLoads = 10;
+const kIdleSeconds = 20;
+const kRevealSeconds = 10;
+const kKeys = 100;
+
+// Counts the page's timer and animation-frame callbacks as they run.
+function countCallbacks() {
+  window.benchCounts = {timers: 0, frames: 0};
+  const wrap = (name, counter) => {
+    const original = window[name];
+    window[name] = function (callback, ...rest) {
+      return original.call(this, function (...args) {
+        ++window.benchCounts[counter];
+        return callback.apply(this, args);
+      }, ...rest);
+    };
+  };
+  wrap('setTimeout', 'timers');
+  wrap('setInterval', 'timers');
+  wrap('requestAnimationFrame', 'frames');
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function sample(page, session) {
+  const {metrics} = await session.send('Performance.getMetrics');
+  const metric = (name) => metrics.find((m) => m.name === name).value;
+  const counts = await page.evaluate(() => ({...window.benchCounts, wakes: ConsoleWeb.sleeps}));
+  return {task: metric('TaskDuration'), heap: metric('JSHeapUsedSize'), ...counts, at: Date.now()};
+}
+
+// The tab's load over `seconds`: CPU milliseconds, timers, animation frames
+// and wake-ups of the program, each a second.
+async function load(page, seconds) {
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const first = await sample(page, session);
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const last = await sample(page, session);
+  const span = (last.at - first.at) / 1000;
+  const rate = (key) => (last[key] - first[key]) / span;
+  return {cpuMs: (rate('task') * 1000), timers: rate('timers'), frames: rate('frames'),
+          wakes: rate('wakes'), heap: last.heap};
+}
+
+function line(name, value) {
+  console.log(`${name.padEnd(52)} ${value}`);
+}
+
+async function main() {
+  const missing = d.missingTools();
+  if (missing) {
+    console.log(`Browser benchmark skipped: ${missing}`);
+    return;
+  }
+  const site = await d.serve();
+  const browser = await d.launch();
+  try {
+    // Navigation to the full title screen: the menu is drawn in the first
+    // frame the program shows, when it first waits.
+    const times = [];
+    for (let i = 0; i < kLoads; ++i) {
+      site.stats.bytes = 0;
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(countCallbacks);
+      await page.goto(site.url + '?test');
+      await d.waitForText(page, 'Kies een mogelijkheid');
+      times.push(await page.evaluate(() => ConsoleWeb.lastBlitMs));
+      if (i < kLoads - 1) await page.close();
+    }
+    line(`navigation to the full title screen (median of ${kLoads})`,
+         `${median(times).toFixed(1)} ms (worst ${Math.max(...times).toFixed(1)} ms)`);
+    line('bytes sent for the page, gzip-compressed', `${site.stats.bytes} B`);
+
+    const [menu] = (await browser.pages()).slice(-1);
+    await menu.bringToFront();
+    const idle = await load(menu, kIdleSeconds);
+    line(`menu waiting ${kIdleSeconds} s: CPU (task time)`, `${idle.cpuMs.toFixed(3)} ms/s`);
+    line('  timers, animation frames, wake-ups a second',
+         `${idle.timers.toFixed(2)}, ${idle.frames.toFixed(2)}, ${idle.wakes.toFixed(2)}`);
+    line('JavaScript heap used (at the menu)', `${(idle.heap / 1024).toFixed(0)} KB`);
+
+    // A reveal on the real clock: a game for one player, a key at the
+    // ready prompt, then the letters marked one every three seconds.
+    await d.press(menu, '1');
+    await d.waitForText(menu, 'Kies het aantal spelers');
+    await d.press(menu, '1');
+    await d.waitForText(menu, 'Druk op een toets');
+    await d.press(menu, 'x');
+    await d.waitForText(menu, 'spatiebalk');
+    // From the first mark on, which blinks.
+    await menu.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
+    const reveal = await load(menu, kRevealSeconds);
+    line(`during a reveal (${kRevealSeconds} s): CPU (task time)`, `${reveal.cpuMs.toFixed(3)} ms/s`);
+    line('  timers, animation frames, wake-ups a second',
+         `${reveal.timers.toFixed(2)}, ${reveal.frames.toFixed(2)}, ${reveal.wakes.toFixed(2)}`);
+
+    // Key to canvas painted, in the answer field (100 keys take far less
+    // than its 25 s): a letter, then Backspace, each redraws the field.
+    await d.press(menu, ' ');
+    await d.waitForText(menu, 'Toets uw antwoord in');
+    await menu.evaluate(() => {
+      window.benchKeys = [];
+      window.addEventListener('keydown', (event) => window.benchKeys.push(event.timeStamp), true);
+    });
+    const toBlit = [];
+    const toFrame = [];
+    for (let i = 0; i < kKeys; ++i) {
+      await d.press(menu, i % 2 === 0 ? 'a' : 'Backspace');
+      const [blit, frame] = await menu.evaluate((n) => new Promise((resolve, reject) => {
+        const pressed = window.benchKeys[n];
+        const check = () => {
+          if (performance.now() > pressed + 1000) {
+            reject(new Error(`no paint within a second of key ${n}`));
+            return;
+          }
+          if (!(ConsoleWeb.lastBlitMs >= pressed)) {
+            setTimeout(check, 0);
+            return;
+          }
+          const blitted = ConsoleWeb.lastBlitMs;
+          requestAnimationFrame((frameTime) => resolve([blitted - pressed, frameTime - pressed]));
+        };
+        check();
+      }), i);
+      toBlit.push(blit);
+      toFrame.push(frame);
+    }
+    line(`key event to canvas updated, median / worst of ${kKeys}`,
+         `${median(toBlit).toFixed(2)} / ${Math.max(...toBlit).toFixed(2)} ms`);
+    line(`key event to the next frame painted, median / worst of ${kKeys}`,
+         `${median(toFrame).toFixed(2)} / ${Math.max(...toFrame).toFixed(2)} ms`);
+    const {JSHeapUsedSize, JSHeapTotalSize} = await menu.metrics();
+    line('JavaScript heap used / total (after the keys)',
+         `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`);
+    line('WebAssembly memory', `${await menu.evaluate(() => HEAPU8.length / 1048576)} MB`);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
