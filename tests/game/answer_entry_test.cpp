@@ -96,6 +96,27 @@ TEST_F(AnswerEntry, TimeUpRepeatsWhileTheDialogStaysOpen) {
   EXPECT_EQ(Game.Answer, "");
 }
 
+TEST_F(AnswerEntry, RefusesAllButTwelveCapitals) {
+  const char* const refused[] = {
+      "",               // nothing
+      "BORDEAUXROO",    // eleven letters
+      "BORDEAU XROOD",  // a blank inside
+      "BORDEAUXROO@",   // the code before A
+      "BORDEAUXROO[",   // the code after Z
+      "BORDEAUXROO1",   // a digit
+  };
+  Nanos at = 12h + 1s;
+  for (const char* text : refused) {
+    vc.terminal.TypeAt(at, Text(text) + "\r");
+    at += 1s;
+  }
+  vc.terminal.TypeAt(at, "bordeauxrood\r");
+  EnterAnswer();
+  EXPECT_EQ(Beeps(vc.sink), 6) << "one beep for each refused text";
+  EXPECT_EQ(Game.Answer, "BORDEAUXROOD");
+  EXPECT_EQ(Game.TimeUp, 0);
+}
+
 TEST_F(AnswerEntry, EscAfterARefusedAnswerLeavesNoLimit) {
   vc.terminal.TypeAt(12h + 2s, "abc\r\x1b").TypeWhenShown("Spel afbreken", "n");
   vc.terminal.TypeAt(12h + 60s, "bordeauxrood\r");
