@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #include "game/word_list.hpp"
@@ -121,7 +122,12 @@ TEST(LetterGrid, DrawOrderOfTheWalk) {
     c.script(draws);
     std::size_t used = 0;
     LetterGrid grid;
-    WalkPath(grid, [&] { return used < draws.size() ? draws[used++] : (++used, 0.0); });
+    // A walk that wants more numbers than the script holds would go on
+    // failing attempts for ever: it stops there.
+    EXPECT_NO_THROW(WalkPath(grid, [&] {
+      if (used == draws.size()) throw std::out_of_range("more numbers than scripted");
+      return draws[used++];
+    }));
     EXPECT_EQ(used, draws.size()) << "every scripted number, and no more";
     ExpectPath(grid, c.path);
   }
