@@ -157,4 +157,43 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     assert.deepEqual(await rows(page), kTitleRows);
     await page.close();
   });
+
+  test('the screen takes the largest whole scale that fits, again when the window changes',
+       async () => {
+         const page = await d.openGame(browser, site);
+         const size = () => page.evaluate(() => {
+           const screen = document.getElementById('screen').getBoundingClientRect();
+           return [screen.width, screen.height];
+         });
+         for (const [width, height, shown] of [[1280, 900, [1280, 800]], [700, 500, [640, 400]],
+                                               [2000, 1300, [1920, 1200]]]) {
+           await page.setViewport({width, height});
+           await page.waitForFunction((w) => document.getElementById('screen')
+                                                 .getBoundingClientRect().width === w,
+                                      {}, shown[0]);
+           assert.deepEqual(await size(), shown, `${width} x ${height}`);
+         }
+         await page.close();
+       });
+
+  test('on a touch screen the row of keys plays', async () => {
+    const page = await browser.newPage();
+    await page.emulate({
+      viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                 isLandscape: true},
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+    });
+    await page.goto(site.url + '?test');
+    await d.waitForText(page, 'Kies een mogelijkheid');
+    const labels = await page.$$eval('#touch-keys button', (buttons) => buttons.map((b) => b.textContent));
+    assert.deepEqual(labels, ['Esc', 'PgUp', 'PgDn', '←', '→', 'Del', '⌫', 'Enter', 'spatie', '1',
+                              '2', '3', '4', '9', 'J', 'N']);
+    await page.tap('#touch-keys button[data-key="2"]');
+    await d.waitForText(page, 'DEELNEMERS : 1, 2, 3 of 4');
+    await page.tap('#touch-keys button[data-key="PageDown"]');
+    await d.waitForText(page, 'U moet zo snel mogelijk het woord raden.');
+    await page.tap('#touch-keys button[data-key="Escape"]');
+    await d.waitForText(page, 'Kies een mogelijkheid');
+    await page.close();
+  });
 });
