@@ -77,6 +77,17 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     if (site) await site.close();
   });
 
+  test('the page asks for its three files and nothing else', async () => {
+    const page = await browser.newPage();
+    const asked = [];
+    page.on('request', (request) => asked.push(request.url()));
+    await page.goto(site.url + '?test');
+    await d.waitForText(page, 'Kies een mogelijkheid');
+    assert.deepEqual(asked.sort(), [site.url + '?test', site.url + 'lettervloed.js',
+                                    site.url + 'lettervloed.wasm']);
+    await page.close();
+  });
+
   test('the title screen shows every cell in its colours', async () => {
     const page = await d.openGame(browser, site);
     assert.deepEqual(await rows(page), kTitleRows);

@@ -221,4 +221,28 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await other.close();
     await page.close();
   });
+
+  test('on a phone the answer comes from its own keyboard', async () => {
+    const page = await browser.newPage();
+    await page.emulate({
+      viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                 isLandscape: true},
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+    });
+    await page.goto(site.url + '?test');
+    await d.waitForText(page, 'Kies een mogelijkheid');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    for (const [key, shows] of [['1', 'Kies het aantal spelers'], ['1', 'Druk op een toets'],
+                                ['J', 'spatiebalk'], [' ', 'Toets uw antwoord in']]) {
+      await page.tap(`#touch-keys button[data-key="${key}"]`);
+      await d.waitForText(page, shows);
+    }
+    // The space bar's tap brought up the keyboard: text comes as input, without keys.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
+    for (const letter of 'qu') await page.keyboard.sendCharacter(letter);
+    await d.waitForText(page, '║  QU            ║');
+    await page.tap('#touch-keys button[data-key="Backspace"]');
+    await d.waitForText(page, '║  Q             ║');
+    await page.close();
+  });
 });
