@@ -411,7 +411,7 @@ void CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadl
     pollfd ready_fds[2] = {{STDIN_FILENO, POLLIN, 0}, {timer_.Fd(), POLLIN, 0}};
     const int ready = ppoll(ready_fds, 2, nullptr, &signals_.WaitMask());
     if (ready < 0 && errno != EINTR) signals_.EndOfInput();
-    const short input = ready > 0 ? ready_fds[0].revents : 0;
+    const short input = ready > 0 ? ready_fds[0].revents : short{0};
     if (ready > 0 && ready_fds[1].revents != 0) timer_.WentOff();
     ActOnSignals();
     KeyBuffer& into = too_small_ ? unseen : keys;

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "console/keys.hpp"
@@ -10,7 +11,8 @@ namespace console {
 
 const char* Capability(const char* name) {
   const char* value = tigetstr(name);
-  return value == nullptr || value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+  // (char*) -1: the name is not a string capability.
+  return value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1 ? nullptr : value;
 }
 
 std::string Unpadded(std::string_view value) {
