@@ -12,6 +12,7 @@ const kLoads = 10;
 const kIdleSeconds = 20;
 const kRevealSeconds = 10;
 const kKeys = 100;
+const kAnswerSeconds = 5;
 
 // Counts the page's timer and animation-frame callbacks as they run.
 function countCallbacks() {
@@ -143,6 +144,12 @@ async function main() {
          `${median(toBlit).toFixed(2)} / ${Math.max(...toBlit).toFixed(2)} ms`);
     line(`key event to the next frame painted, median / worst of ${kKeys}`,
          `${median(toFrame).toFixed(2)} / ${Math.max(...toFrame).toFixed(2)} ms`);
+    // The answer field waiting for its next key: the cursor blinks.
+    const answer = await load(menu, kAnswerSeconds);
+    line(`answer field waiting (${kAnswerSeconds} s): CPU (task time)`,
+         `${answer.cpuMs.toFixed(3)} ms/s`);
+    line('  timers, animation frames, wake-ups a second',
+         `${answer.timers.toFixed(2)}, ${answer.frames.toFixed(2)}, ${answer.wakes.toFixed(2)}`);
     const {JSHeapUsedSize, JSHeapTotalSize} = await menu.metrics();
     line('JavaScript heap used / total (after the keys)',
          `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`);

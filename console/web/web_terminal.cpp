@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -64,12 +65,10 @@ WebTerminal::~WebTerminal() {
 }
 
 void WebTerminal::Open() {
-  open_ = true;
   typed_.clear();
 }
 
 void WebTerminal::Close() {
-  open_ = false;
   Present(Frame{shown_, 1, 1, false});
 }
 
@@ -118,8 +117,9 @@ void WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
     double delay_ms = -1;
     if (wake && !virtual_time) {
       if (const auto at = clock_.MonotonicAt(*wake)) {
-        // Rounded up: a timer that fires early would only wake us twice.
-        delay_ms = std::max(0.0, static_cast<double>((*at - PageMonotonic()).count()) / 1e6 + 0.5);
+        // Rounded up: a timer that fired early would only wake the page twice.
+        delay_ms =
+            std::max(0.0, std::ceil(static_cast<double>((*at - PageMonotonic()).count()) / 1e6));
       }
     }
     const bool was_hidden = hidden_;
@@ -136,7 +136,6 @@ void WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
 
 void WebTerminal::WaitForAnyInput() {
   KeyBuffer keys;
-  tapped_ = false;
   while (keys.Empty() && !tapped_) WaitKeys(keys, std::nullopt);
   typed_.clear();
 }

@@ -48,7 +48,6 @@ class WebTerminal final : public Terminal {
   static WebTerminal* current_;
   PageClock& clock_;
   bool monochrome_;
-  bool open_ = false;
   bool hidden_ = false;
   bool tapped_ = false;
   bool cursor_visible_ = false;
