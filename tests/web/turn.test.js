@@ -128,6 +128,28 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
          assert.deepEqual(d.cellsUnlike(await d.canvasPixels(page), font, screen.codes, screen.attrs),
                           []);
 
+         // The mark blinks: its letter gone a quarter second later, back after another.
+         const markRow = kGridRows[Math.floor(first / 4)];
+         const markCol = kGridCols[first % 4];
+         const letterShown = async () => {
+           const pixels = await d.canvasPixels(page);
+           const ink = [];
+           for (let line = 0; line < 16; ++line) {
+             for (let x = 0; x < 8; ++x) {
+               ink.push(pixels[((markRow - 1) * 16 + line) * 640 + (markCol - 1) * 8 + x] === 0);
+             }
+           }
+           return ink.some(Boolean);
+         };
+         assert.equal(await letterShown(), true);
+         const markedAt = await page.evaluate(() => lettervloedTest.nowMs());
+         await advanceTo(page, markedAt + 250);
+         await settle();
+         assert.equal(await letterShown(), false);
+         await advanceTo(page, markedAt + 500);
+         await settle();
+         assert.equal(await letterShown(), true);
+
          const words = wordsInGrid(marked.map((cell) => cell.letter), first);
          assert.equal(words.length, 1, `words in the grid: ${words}`);
          await d.press(page, ' ');
