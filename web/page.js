@@ -104,15 +104,17 @@
 
   document.addEventListener('visibilitychange', () => {
     ConsoleWeb.setHidden(document.hidden);
+    // The screen comes back whole, even where the browser dropped the canvas.
+    if (!document.hidden) ConsoleWeb.repaint();
     if (running) {
       Module._lettervloed_page_hidden(document.hidden ? 1 : 0);
       ConsoleWeb.wake();
     }
   });
+  canvas.addEventListener('contextrestored', () => ConsoleWeb.repaint());
 
   Module.onRuntimeInitialized = () => {
     running = true;
-    if (document.hidden) Module._lettervloed_page_hidden(1);
   };
   canvas.focus();
 

@@ -66,6 +66,11 @@ var ConsoleWeb = (function () {
       });
     },
 
+    // The whole screen again, from the program's pixels.
+    repaint() {
+      if (image !== null) context2d.putImageData(imageOn(image.pixels), 0, 0);
+    },
+
     wake() {
       if (wakeProgram !== null) wakeProgram();
     },

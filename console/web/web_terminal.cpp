@@ -21,6 +21,7 @@ EM_JS(void, web_blit, (const void* pixels, int x, int y, int width, int height),
 EM_ASYNC_JS(void, web_sleep, (double delay_ms), { await ConsoleWeb.sleep(delay_ms); });
 // The answer field is open (the cursor shows): the phone's keyboard may come up.
 EM_JS(void, web_cursor_shown, (bool shown), { ConsoleWeb.cursorShown(shown); });
+EM_JS(bool, web_page_hidden, (), { return document.hidden; });
 EM_JS(double, web_performance_now_ms, (), { return performance.now(); });
 // Milliseconds since the local midnight.
 EM_JS(double, web_time_of_day_ms, (), {
@@ -58,6 +59,8 @@ WebTerminal* WebTerminal::current_ = nullptr;
 WebTerminal::WebTerminal(PageClock& clock, bool monochrome)
     : clock_(clock), monochrome_(monochrome), painter_(TerminusFont(), monochrome) {
   current_ = this;
+  // A page opened in a background tab starts with its clock standing still.
+  SetHidden(web_page_hidden());
 }
 
 WebTerminal::~WebTerminal() {
