@@ -81,7 +81,11 @@ var ConsoleWeb = (function () {
 
     // Browsers start audio only from a key or a tap.
     startAudio() {
-      if (audio !== null) return;
+      if (audio !== null) {
+        // A browser may start the context suspended, or suspend it itself.
+        if (audio.state === 'suspended' && !document.hidden) audio.resume();
+        return;
+      }
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       try {
