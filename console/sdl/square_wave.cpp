@@ -73,7 +73,7 @@ void SquareWaveSynth::Render(std::span<float> out) {
   while (!out.empty() && !segments_.empty()) {
     Segment& segment = segments_.front();
     const auto count =
-        static_cast<std::size_t>(std::min<std::int64_t>(segment.samples, out.size()));
+        static_cast<std::size_t>(std::min(segment.samples, static_cast<std::int64_t>(out.size())));
     RenderSegment(segment, out.first(count));
     out = out.subspan(count);
     segment.samples -= static_cast<std::int64_t>(count);
