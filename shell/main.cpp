@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +42,9 @@ console::BlinkStyle BlinkStyleOf(shell::BlinkMode mode) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Before the terminal opens there is nothing to hand back, but an exception
+// still ends the program with its message, as it does later.
+int main(int argc, char** argv) try {
   std::setlocale(LC_ALL, "");
   const shell::CommandLine line = shell::ParseCommandLine(
       std::vector<std::string>(argv + 1, argv + argc), Environment("NO_COLOR"));
@@ -78,4 +81,7 @@ int main(int argc, char** argv) {
 
   return console::RunHandingBack("lettervloed", terminal, *sink,
                                  [&] { return shell::RunLettervloed(std::move(words.words)); });
+} catch (const std::exception& failure) {
+  std::fprintf(stderr, "lettervloed: %s\n", failure.what());
+  return 1;
 }
