@@ -50,6 +50,7 @@ double CpuMs() {
 long ProgramPeakKb(const std::vector<std::string>& args) {
   return ChildPeakKb([&] {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     if (!std::freopen("/dev/null", "w", stdout)) _exit(1);

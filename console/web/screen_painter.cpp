@@ -103,8 +103,8 @@ void ScreenPainter::PaintCell(int index, const Look& look) {
   for (int line = 0; line < kGlyphHeight; ++line) {
     std::uint8_t bits = look.glyph_shown ? glyph[static_cast<std::size_t>(line)] : 0;
     if (look.cursor_shown && line >= kCursorFirstLine && line <= kCursorLastLine) bits = 0xff;
-    Rgba* out = &pixels_[static_cast<std::size_t>((row * kGlyphHeight + line) * kScreenWidthPx +
-                                                  col * kGlyphWidth)];
+    const int first_px = (row * kGlyphHeight + line) * kScreenWidthPx + col * kGlyphWidth;
+    Rgba* out = &pixels_[static_cast<std::size_t>(first_px)];
     for (int x = 0; x < kGlyphWidth; ++x)
       out[x] = (bits & (0x80 >> x)) != 0 ? colors.ink : colors.paper;
   }

@@ -21,12 +21,12 @@ class EndToEnd : public testing::Test {
   }
 
   // Starts the program and waits for the main menu.
-  TmuxSession& StartAtMenu(Launch launch = {}) {
-    Start(std::move(launch));
+  TmuxSession& StartAtMenu(const Launch& launch = {}) {
+    Start(launch);
     EXPECT_TRUE(session_->WaitForText(kMenuPrompt)) << session_->Dump();
     return *session_;
   }
-  TmuxSession& Start(Launch launch = {}) {
+  TmuxSession& Start(const Launch& launch = {}) {
     session_ = std::make_unique<TmuxSession>(launch);
     return *session_;
   }

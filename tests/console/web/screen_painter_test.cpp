@@ -26,8 +26,8 @@ constexpr Rgba kBrightWhite = 0xffffffff;
 class Painter : public testing::Test {
  protected:
   Rgba Pixel(int row, int col, int line, int x) const {
-    return painter
-        .Pixels()[static_cast<std::size_t>(((row - 1) * 16 + line) * 640 + (col - 1) * 8 + x)];
+    const int index = ((row - 1) * 16 + line) * 640 + (col - 1) * 8 + x;
+    return painter.Pixels()[static_cast<std::size_t>(index)];
   }
   void Put(int row, int col, std::uint8_t code, std::uint8_t attr) {
     cells[static_cast<std::size_t>(CellIndex(row, col))] = Cell{code, attr};
