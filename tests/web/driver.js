@@ -5,12 +5,20 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
+const {before, after} = require('node:test');
 const {serve} = require('../../scripts/serve-web.js');
 
 const kRoot = path.resolve(__dirname, '../..');
 const kBuild = path.join(kRoot, 'build-web');
 const kSite = path.join(kBuild, 'site');
-const kChromium = '/usr/bin/chromium';
+// The chromium that CHROMIUM names, else the first on the PATH (Debian's).
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  const dirs = (process.env.PATH || '').split(path.delimiter);
+  const found = dirs.map((dir) => path.join(dir, 'chromium')).find((file) => fs.existsSync(file));
+  return found || '/usr/bin/chromium';
+}
+const kChromium = findChromium();
 const kCols = 80;
 const kRows = 25;
 
@@ -138,7 +146,24 @@ function cellsUnlike(pixels, font, codes, attrs) {
   return unlike;
 }
 
+// For a suite: serves the site and starts the browser before its tests, and
+// stops both after them. The returned object holds site, browser and font.
+function servedSite() {
+  const suite = {};
+  before(async () => {
+    suite.site = await serve(kSite);
+    suite.browser = await launch();
+    suite.font = loadFont();
+  });
+  after(async () => {
+    if (suite.browser) await suite.browser.close();
+    if (suite.site) await suite.site.close();
+  });
+  return suite;
+}
+
 module.exports = {
   kPcColors, missingTools, launch, serve: (options) => serve(kSite, options), loadFont, openGame,
+  servedSite,
   screenText, cells, waitForText, waitForNoText, press, canvasPixels, centreColor, cellsUnlike,
 };

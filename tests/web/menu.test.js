@@ -1,7 +1,7 @@
 // The title screen, the menu and the instructions in Debian's chromium:
 // keys typed as real key events, the screen read from the canvas's pixels.
 'use strict';
-const {describe, before, after, test} = require('node:test');
+const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
@@ -64,36 +64,25 @@ async function toneCount(page) {
 }
 
 describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
-  let site;
-  let browser;
-  let font;
-  before(async () => {
-    site = await d.serve();
-    browser = await d.launch();
-    font = d.loadFont();
-  });
-  after(async () => {
-    if (browser) await browser.close();
-    if (site) await site.close();
-  });
+  const suite = d.servedSite();
 
   test('the page asks for its three files and nothing else', async () => {
-    const page = await browser.newPage();
+    const page = await suite.browser.newPage();
     const asked = [];
     page.on('request', (request) => asked.push(request.url()));
-    await page.goto(site.url + '?test');
+    await page.goto(suite.site.url + '?test');
     await d.waitForText(page, 'Kies een mogelijkheid');
-    assert.deepEqual(asked.sort(), [site.url + '?test', site.url + 'lettervloed.js',
-                                    site.url + 'lettervloed.wasm']);
+    assert.deepEqual(asked.sort(), [suite.site.url + '?test', suite.site.url + 'lettervloed.js',
+                                    suite.site.url + 'lettervloed.wasm']);
     await page.close();
   });
 
   test('the title screen shows every cell in its colours', async () => {
-    const page = await d.openGame(browser, site);
+    const page = await d.openGame(suite.browser, suite.site);
     assert.deepEqual(await rows(page), kTitleRows);
     const pixels = await d.canvasPixels(page);
     const {codes} = await d.cells(page);
-    assert.deepEqual(d.cellsUnlike(pixels, font, codes, allCells(titleAttr)), []);
+    assert.deepEqual(d.cellsUnlike(pixels, suite.font, codes, allCells(titleAttr)), []);
     // The middle of a blank cell is its background; of a block, its glyph.
     assert.equal(d.centreColor(pixels, 3, 10), 0x0000aa);
     assert.equal(d.centreColor(pixels, 25, 1), 0x000000);
@@ -102,16 +91,16 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
   });
 
   test('?mono shows the monochrome display', async () => {
-    const page = await d.openGame(browser, site, '?test&mono');
+    const page = await d.openGame(suite.browser, suite.site, '?test&mono');
     assert.deepEqual(await rows(page), kTitleRows);
     const pixels = await d.canvasPixels(page);
     const {codes} = await d.cells(page);
-    assert.deepEqual(d.cellsUnlike(pixels, font, codes, allCells(() => 0x0f)), []);
+    assert.deepEqual(d.cellsUnlike(pixels, suite.font, codes, allCells(() => 0x0f)), []);
     await page.close();
   });
 
   test('refuses other keys with the beep, Alt+1 too', async () => {
-    const page = await d.openGame(browser, site);
+    const page = await d.openGame(suite.browser, suite.site);
     const before = await d.cells(page);
     for (const [key, modifiers] of [['x', []], ['F1', []], ['1', ['Alt']], ['Enter', []]]) {
       const from = await toneCount(page);
@@ -127,7 +116,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
   });
 
   test('1 asks for the players, Esc goes back; 2 shows the three pages', async () => {
-    const page = await d.openGame(browser, site);
+    const page = await d.openGame(suite.browser, suite.site);
     await d.press(page, '1');
     await d.waitForText(page, 'Kies het aantal spelers');
     assert.ok((await d.screenText(page)).includes('4. 4 Spelers'));
@@ -156,7 +145,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
   });
 
   test('9 leaves the empty screen; the next key starts again', async () => {
-    const page = await d.openGame(browser, site);
+    const page = await d.openGame(suite.browser, suite.site);
     await d.press(page, '9');
     await d.waitForNoText(page, '░');
     const {codes, attrs} = await d.cells(page);
@@ -171,7 +160,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
 
   test('the screen takes the largest whole scale that fits, again when the window changes',
        async () => {
-         const page = await d.openGame(browser, site);
+         const page = await d.openGame(suite.browser, suite.site);
          const size = () => page.evaluate(() => {
            const screen = document.getElementById('screen').getBoundingClientRect();
            return [screen.width, screen.height];
@@ -188,13 +177,13 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
        });
 
   test('on a touch screen the row of keys plays', async () => {
-    const page = await browser.newPage();
+    const page = await suite.browser.newPage();
     await page.emulate({
       viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
                  isLandscape: true},
       userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
     });
-    await page.goto(site.url + '?test');
+    await page.goto(suite.site.url + '?test');
     await d.waitForText(page, 'Kies een mogelijkheid');
     const labels = await page.$$eval('#touch-keys button', (buttons) => buttons.map((b) => b.textContent));
     assert.deepEqual(labels, ['Esc', 'PgUp', 'PgDn', '←', '→', 'Del', '⌫', 'Enter', 'spatie', '1',

@@ -3,7 +3,7 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
-const {describe, before, after, test} = require('node:test');
+const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
@@ -90,22 +90,11 @@ async function tones(page) {
 }
 
 describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
-  let site;
-  let browser;
-  let font;
-  before(async () => {
-    site = await d.serve();
-    browser = await d.launch();
-    font = d.loadFont();
-  });
-  after(async () => {
-    if (browser) await browser.close();
-    if (site) await site.close();
-  });
+  const suite = d.servedSite();
 
   test('letters, the first mark at the third change of the second, the answer and its points',
        async () => {
-         const page = await openTurn(browser, site);
+         const page = await openTurn(suite.browser, suite.site);
          const ready = (await tones(page)).length;
          await d.press(page, 'x');
          await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
@@ -125,7 +114,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
          assert.equal(marked.filter((cell) => cell.attr === kMarked).length, 1);
          // The canvas shows the cells, the mark in its shown phase at the change of the second.
          const screen = await d.cells(page);
-         assert.deepEqual(d.cellsUnlike(await d.canvasPixels(page), font, screen.codes, screen.attrs),
+         assert.deepEqual(d.cellsUnlike(await d.canvasPixels(page), suite.font, screen.codes, screen.attrs),
                           []);
 
          // The mark blinks: its letter gone a quarter second later, back after another.
@@ -185,7 +174,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
        });
 
   test('the time is up 455 ticks after the prompt', async () => {
-    const page = await openTurn(browser, site);
+    const page = await openTurn(suite.browser, suite.site);
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     await d.press(page, ' ');
@@ -201,7 +190,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
   });
 
   test('the abort dialog: N restores the screen, J leaves the game', async () => {
-    const page = await openTurn(browser, site);
+    const page = await openTurn(suite.browser, suite.site);
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     const before = await d.cells(page);
@@ -225,12 +214,12 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
 
   test('a hidden tab stops the clock, and the screen comes back whole', async () => {
     // On the real clock here: the page itself is hidden.
-    const page = await d.openGame(browser, site);
+    const page = await d.openGame(suite.browser, suite.site);
     await d.press(page, '1');
     await d.press(page, '1');
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
-    const other = await browser.newPage();
+    const other = await suite.browser.newPage();
     await other.bringToFront();
     await page.waitForFunction(() => document.hidden);
     const hidden = await page.evaluate(() => lettervloedTest.ticks());
@@ -245,13 +234,13 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
   });
 
   test('on a phone the answer comes from its own keyboard', async () => {
-    const page = await browser.newPage();
+    const page = await suite.browser.newPage();
     await page.emulate({
       viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
                  isLandscape: true},
       userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
     });
-    await page.goto(site.url + '?test');
+    await page.goto(suite.site.url + '?test');
     await d.waitForText(page, 'Kies een mogelijkheid');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     for (const [key, shows] of [['1', 'Kies het aantal spelers'], ['1', 'Druk op een toets'],
