@@ -1,81 +1,71 @@
 #include "console/web/key_event.hpp"
 
-#include <iterator>
+#include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "console/cp437.hpp"
 
 namespace console {
 namespace {
 
-// Keys without a character, by KeyboardEvent.key, with the scan codes the
-// PC gives them alone and with Ctrl (0: the PC has no code for it).
-struct NamedKey {
-  std::string_view name;
-  unsigned char plain;
-  unsigned char with_ctrl;
-};
-constexpr NamedKey kNamedKeys[] = {
-    {"ArrowUp", 72, 0}, {"ArrowDown", 80, 0}, {"ArrowLeft", 75, 115}, {"ArrowRight", 77, 116},
-    {"Home", 71, 119},  {"End", 79, 117},     {"PageUp", 73, 132},    {"PageDown", 81, 118},
-    {"Insert", 82, 0},  {"Delete", 83, 0},
-};
-
-// Function keys F1..F10: plain 59.., with Shift 84.., Ctrl 94.., Alt 104...
-constexpr unsigned char kFunctionBase = 59;
-constexpr unsigned char kShiftFunctionBase = 84;
-constexpr unsigned char kCtrlFunctionBase = 94;
-constexpr unsigned char kAltFunctionBase = 104;
-
-// Keys that are their own control character.
-struct ControlKey {
-  std::string_view name;
-  char code;
-};
-constexpr ControlKey kControlKeys[] = {
-    {"Enter", '\x0d'},
-    {"Escape", '\x1b'},
-    {"Backspace", '\x08'},
-    {"Tab", '\x09'},
-};
-
-// Alt with a key of the main block gives the scan code of its place on the
-// keyboard, whatever the layout prints on it: the letter rows by row, then
-// the digit row and the two keys after it.
-constexpr std::string_view kAltLetterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-constexpr unsigned char kAltLetterRowBase[] = {16, 30, 44};
-constexpr unsigned char kAltDigitBase = 120;  // Alt+1 .. Alt+9, Alt+0 is 129
-constexpr unsigned char kAltMinus = 130;
-constexpr unsigned char kAltEqual = 131;
-constexpr unsigned char kShiftTab = 15;
-
-std::optional<unsigned char> AltScanCode(std::string_view code) {
-  if (code.size() == 4 && code.starts_with("Key")) {
-    for (std::size_t row = 0; row < std::size(kAltLetterRows); ++row) {
-      const auto at = kAltLetterRows[row].find(code[3]);
-      if (at != std::string_view::npos) {
-        return static_cast<unsigned char>(kAltLetterRowBase[row] + at);
-      }
+// The plain key text of a key without a character, by KeyboardEvent.key:
+// the cursor and editing keys and F1..F10. F11 and F12 stay the browser's
+// (full screen, developer tools).
+std::optional<Text> PlainKeyWithoutCharacter(std::string_view name) {
+  static const std::array<std::pair<std::string_view, Text>, 10> kNamed = {{
+      {"ArrowUp", key::kUp},
+      {"ArrowDown", key::kDown},
+      {"ArrowLeft", key::kLeft},
+      {"ArrowRight", key::kRight},
+      {"Home", key::kHome},
+      {"End", key::kEnd},
+      {"PageUp", key::kPgUp},
+      {"PageDown", key::kPgDn},
+      {"Insert", key::kIns},
+      {"Delete", key::kDel},
+  }};
+  for (const auto& [named, text] : kNamed) {
+    if (named == name) return text;
+  }
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int number = 0;
+    for (const char c : name.substr(1)) {
+      if (c < '0' || c > '9') return std::nullopt;
+      number = number * 10 + (c - '0');
     }
+    if (number >= 1 && number <= 10) return key::F(number);
   }
-  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
-    const int digit = code[5] - '0';
-    return static_cast<unsigned char>(kAltDigitBase + (digit + 9) % 10);
-  }
-  if (code == "Minus") return kAltMinus;
-  if (code == "Equal") return kAltEqual;
   return std::nullopt;
 }
 
-// 1..10 for "F1".."F10", else 0.
-int FunctionKeyNumber(std::string_view name) {
-  if (name.size() < 2 || name.size() > 3 || name[0] != 'F') return 0;
-  int number = 0;
-  for (const char c : name.substr(1)) {
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + (c - '0');
+// Keys that are their own control character.
+std::optional<Text> ControlKey(std::string_view name) {
+  if (name == "Enter") return key::kEnter;
+  if (name == "Escape") return key::kEsc;
+  if (name == "Backspace") return key::kBackspace;
+  if (name == "Tab") return key::kTab;
+  return std::nullopt;
+}
+
+// What the key at KeyboardEvent.code types on a US keyboard: Alt with a key
+// gives the scan code of its place, whatever the layout prints on it.
+std::optional<char> UsKeyboardCharacter(std::string_view code) {
+  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
+    return static_cast<char>(code[3] - 'A' + 'a');
   }
-  return number >= 1 && number <= 10 ? number : 0;
+  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
+    return code[5];
+  }
+  static constexpr std::pair<std::string_view, char> kPunctuation[] = {
+      {"Minus", '-'},     {"Equal", '='},  {"BracketLeft", '['}, {"BracketRight", ']'},
+      {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},   {"Backslash", '\\'},
+      {"Comma", ','},     {"Period", '.'}, {"Slash", '/'},
+  };
+  for (const auto& [name, typed] : kPunctuation) {
+    if (name == code) return typed;
+  }
+  return std::nullopt;
 }
 
 // The code page 437 code of a key's one character, if it has one.
@@ -91,46 +81,30 @@ std::optional<char> CharacterCode(std::string_view key) {
   return text[0];
 }
 
-MappedKey Extended(unsigned char scan_code, bool prevent) {
-  return {key::Extended(static_cast<char>(scan_code)), prevent};
-}
-
 }  // namespace
 
 MappedKey MapKeyEvent(const KeyEvent& event) {
-  if (event.meta) return {};
-  const int function = FunctionKeyNumber(event.key);
-  if (event.ctrl) {
-    // Ctrl combinations stay the browser's too: the game hears them, the
-    // browser still acts on them.
-    if (event.alt) return {};
-    if (function != 0)
-      return Extended(static_cast<unsigned char>(kCtrlFunctionBase + function - 1), false);
-    for (const NamedKey& k : kNamedKeys) {
-      if (k.name == event.key) return k.with_ctrl != 0 ? Extended(k.with_ctrl, false) : MappedKey{};
-    }
-    if (event.key.size() == 1 && ((event.key[0] | 0x20) >= 'a' && (event.key[0] | 0x20) <= 'z')) {
-      return {Text(1, static_cast<char>((event.key[0] | 0x20) - 'a' + 1)), false};
-    }
+  // Cmd shortcuts are the browser's alone, and so is Ctrl+Alt: AltGr on
+  // Windows, which types a character of its own.
+  if (event.meta || (event.ctrl && event.alt)) return {};
+  const key::Held held = key::Strongest(event.shift, event.ctrl, event.alt);
+  // With Ctrl or Alt the game hears the key and the browser still acts on it.
+  const bool prevent = held == key::Held::kNone || held == key::Held::kShift;
+  if (const auto plain = PlainKeyWithoutCharacter(event.key)) {
+    return {key::Modified(*plain, held), prevent};
+  }
+  if (event.key == "Tab" && held == key::Held::kShift) return {key::kShiftTab, true};
+  if (held == key::Held::kAlt) {
+    const auto typed = UsKeyboardCharacter(event.code);
+    return {typed ? key::AltWith(*typed) : std::nullopt, false};
+  }
+  if (held == key::Held::kCtrl) {
+    // Ctrl with a letter is its control character, as a terminal sends it.
+    const auto typed = UsKeyboardCharacter(event.code);
+    if (typed && *typed >= 'a' && *typed <= 'z') return {Text(1, *typed - 'a' + 1), false};
     return {};
   }
-  if (event.alt) {
-    if (function != 0)
-      return Extended(static_cast<unsigned char>(kAltFunctionBase + function - 1), false);
-    if (const auto scan = AltScanCode(event.code)) return Extended(*scan, false);
-    return {};
-  }
-  if (function != 0) {
-    const unsigned char base = event.shift ? kShiftFunctionBase : kFunctionBase;
-    return Extended(static_cast<unsigned char>(base + function - 1), true);
-  }
-  if (event.key == "Tab" && event.shift) return Extended(kShiftTab, true);
-  for (const NamedKey& k : kNamedKeys) {
-    if (k.name == event.key) return Extended(k.plain, true);
-  }
-  for (const ControlKey& k : kControlKeys) {
-    if (k.name == event.key) return {Text(1, k.code), true};
-  }
+  if (const auto control = ControlKey(event.key)) return {*control, true};
   if (const auto code = CharacterCode(event.key)) return {Text(1, *code), true};
   return {};
 }

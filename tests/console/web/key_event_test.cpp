@@ -80,10 +80,17 @@ TEST(MapKeyEvent, GivesThePcKeys) {
       {{"F10", "F10", false, true}, Ext(103), false},
       {{"c", "KeyC", false, true}, "\x03", false},
       {{"W", "KeyW", true, true}, "\x17", false},
+      // The PC's enhanced keyboard codes, as in the terminal; the browser
+      // still acts (Alt-Left: back).
+      {{"ArrowUp", "ArrowUp", false, true}, Ext(141), false},
+      {{"ArrowLeft", "ArrowLeft", false, false, true}, Ext(155), false},
+      {{"Delete", "Delete", false, true}, Ext(147), false},
+      // Alt with a key by its place, whatever the layout types there.
+      {{"\xc3\xa9", "Digit2", false, false, true}, Ext(121), false},
+      {{"[", "BracketLeft", false, false, true}, Ext(26), false},
+      {{"q", "KeyA", false, false, true}, Ext(30), false},  // AZERTY's Q
       // Keys the game never sees, left to the browser.
       {{"r", "KeyR", false, false, false, true}, std::nullopt, false},  // Cmd-R
-      {{"ArrowUp", "ArrowUp", false, true}, std::nullopt, false},
-      {{"ArrowLeft", "ArrowLeft", false, false, true}, std::nullopt, false},  // Alt-Left: back
       {{"F11", "F11"}, std::nullopt, false},
       {{"F12", "F12"}, std::nullopt, false},
       {{"Shift", "ShiftLeft", true}, std::nullopt, false},
