@@ -101,7 +101,8 @@ MappedKey MapKeyEvent(const KeyEvent& event) {
   if (held == key::Held::kCtrl) {
     // Ctrl with a letter is its control character, as a terminal sends it.
     const auto typed = UsKeyboardCharacter(event.code);
-    if (typed && *typed >= 'a' && *typed <= 'z') return {Text(1, *typed - 'a' + 1), false};
+    if (typed && *typed >= 'a' && *typed <= 'z')
+      return {Text(1, static_cast<char>(*typed - 'a' + 1)), false};
     return {};
   }
   if (const auto control = ControlKey(event.key)) return {*control, true};
