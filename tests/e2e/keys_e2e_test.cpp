@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "tests/console/sdl/wave_analysis.hpp"
@@ -14,15 +12,6 @@
 
 namespace e2e {
 namespace {
-
-// The samples SDL's disk driver wrote: mono 32-bit floats.
-std::vector<float> ReadSamples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  return samples;
-}
 
 TEST(Keys, AltOneAtTheMenuIsRefusedWithOneBeep) {
   if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
@@ -44,7 +33,7 @@ TEST(Keys, AltOneAtTheMenuIsRefusedWithOneBeep) {
     ASSERT_TRUE(ending) << tmux.Dump();
     EXPECT_EQ(ending->exit_status, 0);
   }
-  const std::vector<float> samples = ReadSamples(sound);
+  const std::vector<float> samples = console::ReadSamples(sound);
   ASSERT_FALSE(samples.empty()) << "SDL's disk driver wrote nothing to " << sound;
   EXPECT_EQ(console::SoundRuns(samples).size(), 1u) << "beeps heard";
   std::remove(sound.c_str());

@@ -259,13 +259,6 @@ TEST(OpenAudioSink, LoadsSdlOnlyForTheDevice) {
 
 using DeviceState = SdlAudioSink::DeviceState;
 
-std::vector<float> ReadSamples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<float> samples;
-  for (float s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
-  return samples;
-}
-
 pid_t OwnThread() {
   return static_cast<pid_t>(syscall(SYS_gettid));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "console/clock.hpp"
 
@@ -109,6 +110,13 @@ void ExpectFrequency(std::span<const float> samples, const PlacedTone& tone, int
 
 void PrintTo(const SampleRun& run, std::ostream* os) {
   *os << "[" << run.begin << ", " << run.end << ")";
+}
+
+std::vector<float> ReadSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<float> samples;
+  for (float s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+  return samples;
 }
 
 std::vector<SampleRun> SoundRuns(std::span<const float> samples) {

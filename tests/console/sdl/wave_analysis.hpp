@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/devices.hpp"
@@ -19,6 +20,10 @@ struct SampleRun {
   friend bool operator==(const SampleRun&, const SampleRun&) = default;
 };
 void PrintTo(const SampleRun& run, std::ostream* os);
+
+// The samples SDL's disk driver wrote to `path` (a file or a FIFO): mono
+// 32-bit floats.
+std::vector<float> ReadSamples(const std::string& path);
 
 // The stretches of sound: non-zero samples, with no two zeros in a row.
 std::vector<SampleRun> SoundRuns(std::span<const float> samples);
