@@ -16,17 +16,36 @@ const kTypes = {
   '.wasm': 'application/wasm',
 };
 
+// The name inside the folder that an address's path gives, or null when its
+// percent-encoding is broken.
+function nameOf(pathname) {
+  if (pathname === '/') return 'index.html';
+  try {
+    return decodeURIComponent(pathname.slice(1));
+  } catch (error) {
+    return null;
+  }
+}
+
+function isFile(file) {
+  try {
+    return fs.statSync(file).isFile();
+  } catch (error) {
+    return false;
+  }
+}
+
 function serve(folder, {port = 0, withhold = []} = {}) {
   const root = path.resolve(folder);
   const stats = {bytes: 0, requests: []};
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
-    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
-    const file = path.join(root, name);
     stats.requests.push(url.pathname);
+    const name = nameOf(url.pathname);
+    const file = path.join(root, name || '');
     const type = kTypes[path.extname(file)];
-    if (!file.startsWith(root + path.sep) || !type || withhold.includes(name) ||
-        !fs.existsSync(file) || request.method !== 'GET') {
+    if (name === null || !file.startsWith(root + path.sep) || !type ||
+        withhold.includes(name) || request.method !== 'GET' || !isFile(file)) {
       response.writeHead(404, {'Content-Type': 'text/plain'});
       response.end('not found');
       return;
