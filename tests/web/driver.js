@@ -55,9 +55,18 @@ function loadFont() {
   return glyphs;
 }
 
-// The page opened in a fresh tab, once its title screen shows.
-async function openGame(browser, site, query = '?test') {
+// A phone in landscape: a touch screen of many device pixels.
+const kPhone = {
+  viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+             isLandscape: true},
+  userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
+};
+
+// The page opened in a fresh tab (on `device`, as page.emulate takes it),
+// once its title screen shows.
+async function openGame(browser, site, query = '?test', device = null) {
   const page = await browser.newPage();
+  if (device) await page.emulate(device);
   await page.goto(site.url + query);
   await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.running());
   await waitForText(page, 'Kies een mogelijkheid');
@@ -163,7 +172,7 @@ function servedSite() {
 }
 
 module.exports = {
-  kPcColors, missingTools, launch, serve: (options) => serve(kSite, options), loadFont, openGame,
+  kPcColors, kPhone, missingTools, launch, serve: (options) => serve(kSite, options), loadFont, openGame,
   servedSite,
   screenText, cells, waitForText, waitForNoText, press, canvasPixels, centreColor, cellsUnlike,
 };

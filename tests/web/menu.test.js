@@ -177,14 +177,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
        });
 
   test('on a touch screen the row of keys plays', async () => {
-    const page = await suite.browser.newPage();
-    await page.emulate({
-      viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-                 isLandscape: true},
-      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
-    });
-    await page.goto(suite.site.url + '?test');
-    await d.waitForText(page, 'Kies een mogelijkheid');
+    const page = await d.openGame(suite.browser, suite.site, '?test', d.kPhone);
     const labels = await page.$$eval('#touch-keys button', (buttons) => buttons.map((b) => b.textContent));
     assert.deepEqual(labels, ['Esc', 'PgUp', 'PgDn', '←', '→', 'Del', '⌫', 'Enter', 'spatie', '1',
                               '2', '3', '4', '9', 'J', 'N']);

@@ -234,14 +234,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
   });
 
   test('on a phone the answer comes from its own keyboard', async () => {
-    const page = await suite.browser.newPage();
-    await page.emulate({
-      viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-                 isLandscape: true},
-      userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
-    });
-    await page.goto(suite.site.url + '?test');
-    await d.waitForText(page, 'Kies een mogelijkheid');
+    const page = await d.openGame(suite.browser, suite.site, '?test', d.kPhone);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     for (const [key, shows] of [['1', 'Kies het aantal spelers'], ['1', 'Druk op een toets'],
                                 ['J', 'spatiebalk'], [' ', 'Toets uw antwoord in']]) {
