@@ -100,10 +100,14 @@ void WordFileReader::Fail(std::string error) {
   contents_.error = std::move(error);
 }
 
+void WordFileReader::FailNotUtf8() {
+  Fail("line " + std::to_string(line_) + " is not UTF-8");
+}
+
 // UTF-8 as it is defined: no overlong forms, no surrogates, nothing past U+10FFFF.
 void WordFileReader::TakeByte(unsigned char byte) {
   if (continuations_ > 0) {
-    if (byte < low_ || byte > high_) return Fail("line " + std::to_string(line_) + " is not UTF-8");
+    if (byte < low_ || byte > high_) return FailNotUtf8();
     code_ = (code_ << 6) | (byte & 0x3fu);
     low_ = 0x80;
     high_ = 0xbf;
@@ -126,7 +130,7 @@ void WordFileReader::TakeByte(unsigned char byte) {
     if (byte == 0xf0) low_ = 0x90;
     if (byte == 0xf4) high_ = 0x8f;
   } else {
-    Fail("line " + std::to_string(line_) + " is not UTF-8");
+    FailNotUtf8();
   }
 }
 
@@ -252,7 +256,7 @@ void WordFileReader::Compact() {
 }
 
 WordFileContents WordFileReader::Finish() {
-  if (continuations_ > 0) Fail("line " + std::to_string(line_) + " is not UTF-8");
+  if (continuations_ > 0) FailNotUtf8();
   if (!contents_.error.empty()) return std::move(contents_);
   EndLine();
   if (!lower_case_file_) contents_.examples[static_cast<std::size_t>(SkipReason::kName)].clear();

@@ -62,6 +62,7 @@ class WordFileReader {
   void Skip(SkipReason reason);
   void Compact();
   void Fail(std::string error);
+  void FailNotUtf8();
 
   WordFileContents contents_;
   std::vector<Entry> entries_;
