@@ -61,6 +61,13 @@ function line(name, value) {
   console.log(`${name.padEnd(52)} ${value}`);
 }
 
+// A load's lines: its CPU, then its callbacks a second.
+function loadLines(what, figures) {
+  line(`${what}: CPU (task time)`, `${figures.cpuMs.toFixed(3)} ms/s`);
+  line('  timers, animation frames, wake-ups a second',
+       `${figures.timers.toFixed(2)}, ${figures.frames.toFixed(2)}, ${figures.wakes.toFixed(2)}`);
+}
+
 async function main() {
   const missing = d.missingTools();
   if (missing) {
@@ -73,6 +80,7 @@ async function main() {
     // Navigation to the full title screen: the menu is drawn in the first
     // frame the program shows, when it first waits.
     const times = [];
+    let menu = null;
     for (let i = 0; i < kLoads; ++i) {
       site.stats.bytes = 0;
       const page = await browser.newPage();
@@ -80,18 +88,19 @@ async function main() {
       await page.goto(site.url + '?test');
       await d.waitForText(page, 'Kies een mogelijkheid');
       times.push(await page.evaluate(() => ConsoleWeb.lastBlitMs));
-      if (i < kLoads - 1) await page.close();
+      if (i < kLoads - 1) {
+        await page.close();
+      } else {
+        menu = page;
+      }
     }
     line(`navigation to the full title screen (median of ${kLoads})`,
          `${median(times).toFixed(1)} ms (worst ${Math.max(...times).toFixed(1)} ms)`);
     line('bytes sent for the page, gzip-compressed', `${site.stats.bytes} B`);
 
-    const [menu] = (await browser.pages()).slice(-1);
     await menu.bringToFront();
     const idle = await load(menu, kIdleSeconds);
-    line(`menu waiting ${kIdleSeconds} s: CPU (task time)`, `${idle.cpuMs.toFixed(3)} ms/s`);
-    line('  timers, animation frames, wake-ups a second',
-         `${idle.timers.toFixed(2)}, ${idle.frames.toFixed(2)}, ${idle.wakes.toFixed(2)}`);
+    loadLines(`menu waiting ${kIdleSeconds} s`, idle);
     line('JavaScript heap used (at the menu)', `${(idle.heap / 1024).toFixed(0)} KB`);
 
     // A reveal on the real clock: a game for one player, a key at the
@@ -104,10 +113,7 @@ async function main() {
     await d.waitForText(menu, 'spatiebalk');
     // From the first mark on, which blinks.
     await menu.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
-    const reveal = await load(menu, kRevealSeconds);
-    line(`during a reveal (${kRevealSeconds} s): CPU (task time)`, `${reveal.cpuMs.toFixed(3)} ms/s`);
-    line('  timers, animation frames, wake-ups a second',
-         `${reveal.timers.toFixed(2)}, ${reveal.frames.toFixed(2)}, ${reveal.wakes.toFixed(2)}`);
+    loadLines(`during a reveal (${kRevealSeconds} s)`, await load(menu, kRevealSeconds));
 
     // Key to canvas painted, in the answer field (100 keys take far less
     // than its 25 s): a letter, then Backspace, each redraws the field.
@@ -145,11 +151,7 @@ async function main() {
     line(`key event to the next frame painted, median / worst of ${kKeys}`,
          `${median(toFrame).toFixed(2)} / ${Math.max(...toFrame).toFixed(2)} ms`);
     // The answer field waiting for its next key: the cursor blinks.
-    const answer = await load(menu, kAnswerSeconds);
-    line(`answer field waiting (${kAnswerSeconds} s): CPU (task time)`,
-         `${answer.cpuMs.toFixed(3)} ms/s`);
-    line('  timers, animation frames, wake-ups a second',
-         `${answer.timers.toFixed(2)}, ${answer.frames.toFixed(2)}, ${answer.wakes.toFixed(2)}`);
+    loadLines(`answer field waiting (${kAnswerSeconds} s)`, await load(menu, kAnswerSeconds));
     const {JSHeapUsedSize, JSHeapTotalSize} = await menu.metrics();
     line('JavaScript heap used / total (after the keys)',
          `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`);
