@@ -27,7 +27,8 @@
 
 namespace {
 
-// Peak resident set of a child that runs `work`, in kB.
+// Peak resident set of a child that runs `work`, in kB. A child that fails
+// ends the benchmark: its peak would be no figure of the work.
 long ChildPeakKb(const std::function<void()>& work) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -36,7 +37,11 @@ long ChildPeakKb(const std::function<void()>& work) {
   }
   int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "word_file_bench: a measured child failed (wait status %d)\n", status);
+    std::exit(1);
+  }
   return usage.ru_maxrss;
 }
 
