@@ -39,10 +39,6 @@ class RecordingSink final : public AudioSink {
   bool closed = false;
 };
 
-// The screen as a test reads it: row r (1..25) as UTF-8 glyphs.
-std::string RowUtf8(const ScreenCells& cells, int row);
-// All 25 rows, each followed by a line end.
-std::string ScreenUtf8(const ScreenCells& cells);
 // True when `utf8` stands anywhere on the screen (within one row).
 bool ScreenShows(const ScreenCells& cells, const std::string& utf8);
 

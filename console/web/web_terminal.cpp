@@ -195,14 +195,7 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* lettervloed_test_screen() {
 // The same screen as UTF-8 text, a line a row.
 EMSCRIPTEN_KEEPALIVE const char* lettervloed_test_screen_text() {
   static std::string text;
-  text.clear();
-  if (WebTerminal::Current()) {
-    const console::ScreenCells& shown = WebTerminal::Current()->ShownCells();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      console::AppendUtf8(text, console::Cp437Glyph(shown[i].code));
-      if (i % console::kCols == console::kCols - 1) text += '\n';
-    }
-  }
+  text = WebTerminal::Current() ? console::ScreenUtf8(WebTerminal::Current()->ShownCells()) : "";
   return text.c_str();
 }
 
