@@ -18,32 +18,6 @@ Nanos RealClock::ReadTimeOfDay() {
   return seconds + Nanos(ts.tv_nsec);
 }
 
-RealClock::RealClock(Nanos time_of_day, MonotonicReader monotonic)
-    : monotonic_(monotonic), start_of_day_(time_of_day), start_monotonic_(monotonic()) {}
-
-Nanos RealClock::Elapsed(Nanos monotonic) const {
-  const Nanos frozen_now = Frozen() ? monotonic - frozen_since_ : Nanos(0);
-  return monotonic - start_monotonic_ - frozen_total_ - frozen_now;
-}
-
-Nanos RealClock::Now() const {
-  return start_of_day_ + Elapsed(monotonic_());
-}
-
-void RealClock::Freeze() {
-  if (freezes_++ == 0) frozen_since_ = monotonic_();
-}
-
-void RealClock::Thaw() {
-  if (freezes_ == 0) return;
-  if (--freezes_ == 0) frozen_total_ += monotonic_() - frozen_since_;
-}
-
-std::optional<Nanos> RealClock::MonotonicAt(Nanos t) const {
-  if (Frozen()) return std::nullopt;
-  return start_monotonic_ + frozen_total_ + (t - start_of_day_);
-}
-
 timespec ToTimespec(Nanos monotonic) {
   const auto seconds = std::chrono::floor<std::chrono::seconds>(monotonic);
   return timespec{static_cast<time_t>(seconds.count()),
