@@ -44,8 +44,14 @@ function serve(folder, {port = 0, withhold = []} = {}) {
     const name = nameOf(url.pathname);
     const file = path.join(root, name || '');
     const type = kTypes[path.extname(file)];
-    if (name === null || !file.startsWith(root + path.sep) || !type ||
-        withhold.includes(name) || request.method !== 'GET' || !isFile(file)) {
+    if (
+      name === null ||
+      !file.startsWith(root + path.sep) ||
+      !type ||
+      withhold.includes(name) ||
+      request.method !== 'GET' ||
+      !isFile(file)
+    ) {
       response.writeHead(404, {'Content-Type': 'text/plain'});
       response.end('not found');
       return;
@@ -67,10 +73,11 @@ function serve(folder, {port = 0, withhold = []} = {}) {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         stats,
-        close: () => new Promise((done) => {
-          server.close(done);
-          server.closeAllConnections();
-        }),
+        close: () =>
+          new Promise((done) => {
+            server.close(done);
+            server.closeAllConnections();
+          }),
       });
     });
   });
@@ -81,9 +88,10 @@ module.exports = {serve};
 if (require.main === module) {
   const [folder, port] = process.argv.slice(2);
   serve(folder, {port: Number(port || 8000)}).then(
-      (site) => console.log(`Lettervloed: ${site.url} (Ctrl-C ends)`),
-      (error) => {
-        console.error(`lettervloed: cannot serve on 127.0.0.1:${port || 8000}: ${error.message}`);
-        process.exit(1);
-      });
+    (site) => console.log(`Lettervloed: ${site.url} (Ctrl-C ends)`),
+    (error) => {
+      console.error(`lettervloed: cannot serve on 127.0.0.1:${port || 8000}: ${error.message}`);
+      process.exit(1);
+    },
+  );
 }

@@ -54,8 +54,11 @@
 
   window.addEventListener('keydown', (event) => {
     gesture();
-    const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
-                      (event.altKey ? 4 : 0) | (event.metaKey ? 8 : 0);
+    const modifiers =
+      (event.shiftKey ? 1 : 0) |
+      (event.ctrlKey ? 2 : 0) |
+      (event.altKey ? 4 : 0) |
+      (event.metaKey ? 8 : 0);
     if (deliver(event.key, event.code, modifiers)) event.preventDefault();
   });
 
@@ -79,7 +82,8 @@
     deliver(button.dataset.key, '', 0);
     // The space bar opens the answer field: bring up the phone's keyboard
     // now, while the tap still counts as the player's.
-    if (button.dataset.key === ' ' && window.matchMedia('(pointer: coarse)').matches) answer.focus();
+    if (button.dataset.key === ' ' && window.matchMedia('(pointer: coarse)').matches)
+      answer.focus();
   });
 
   // Letters typed on a phone's keyboard arrive as input, often without keys.

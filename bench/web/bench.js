@@ -20,10 +20,14 @@ function countCallbacks() {
   const wrap = (name, counter) => {
     const original = window[name];
     window[name] = function (callback, ...rest) {
-      return original.call(this, function (...args) {
-        ++window.benchCounts[counter];
-        return callback.apply(this, args);
-      }, ...rest);
+      return original.call(
+        this,
+        function (...args) {
+          ++window.benchCounts[counter];
+          return callback.apply(this, args);
+        },
+        ...rest,
+      );
     };
   };
   wrap('setTimeout', 'timers');
@@ -53,8 +57,13 @@ async function load(page, seconds) {
   const last = await sample(page, session);
   const span = (last.at - first.at) / 1000;
   const rate = (key) => (last[key] - first[key]) / span;
-  return {cpuMs: (rate('task') * 1000), timers: rate('timers'), frames: rate('frames'),
-          wakes: rate('wakes'), heap: last.heap};
+  return {
+    cpuMs: rate('task') * 1000,
+    timers: rate('timers'),
+    frames: rate('frames'),
+    wakes: rate('wakes'),
+    heap: last.heap,
+  };
 }
 
 function line(name, value) {
@@ -64,8 +73,10 @@ function line(name, value) {
 // A load's lines: its CPU, then its callbacks a second.
 function loadLines(what, figures) {
   line(`${what}: CPU (task time)`, `${figures.cpuMs.toFixed(3)} ms/s`);
-  line('  timers, animation frames, wake-ups a second',
-       `${figures.timers.toFixed(2)}, ${figures.frames.toFixed(2)}, ${figures.wakes.toFixed(2)}`);
+  line(
+    '  timers, animation frames, wake-ups a second',
+    `${figures.timers.toFixed(2)}, ${figures.frames.toFixed(2)}, ${figures.wakes.toFixed(2)}`,
+  );
 }
 
 async function main() {
@@ -94,8 +105,10 @@ async function main() {
         menu = page;
       }
     }
-    line(`navigation to the full title screen (median of ${kLoads})`,
-         `${median(times).toFixed(1)} ms (worst ${Math.max(...times).toFixed(1)} ms)`);
+    line(
+      `navigation to the full title screen (median of ${kLoads})`,
+      `${median(times).toFixed(1)} ms (worst ${Math.max(...times).toFixed(1)} ms)`,
+    );
     line('bytes sent for the page, gzip-compressed', `${site.stats.bytes} B`);
 
     await menu.bringToFront();
@@ -127,34 +140,46 @@ async function main() {
     const toFrame = [];
     for (let i = 0; i < kKeys; ++i) {
       await d.press(menu, i % 2 === 0 ? 'a' : 'Backspace');
-      const [blit, frame] = await menu.evaluate((n) => new Promise((resolve, reject) => {
-        const pressed = window.benchKeys[n];
-        const check = () => {
-          if (performance.now() > pressed + 1000) {
-            reject(new Error(`no paint within a second of key ${n}`));
-            return;
-          }
-          if (!(ConsoleWeb.lastBlitMs >= pressed)) {
-            setTimeout(check, 0);
-            return;
-          }
-          const blitted = ConsoleWeb.lastBlitMs;
-          requestAnimationFrame((frameTime) => resolve([blitted - pressed, frameTime - pressed]));
-        };
-        check();
-      }), i);
+      const [blit, frame] = await menu.evaluate(
+        (n) =>
+          new Promise((resolve, reject) => {
+            const pressed = window.benchKeys[n];
+            const check = () => {
+              if (performance.now() > pressed + 1000) {
+                reject(new Error(`no paint within a second of key ${n}`));
+                return;
+              }
+              if (!(ConsoleWeb.lastBlitMs >= pressed)) {
+                setTimeout(check, 0);
+                return;
+              }
+              const blitted = ConsoleWeb.lastBlitMs;
+              requestAnimationFrame((frameTime) =>
+                resolve([blitted - pressed, frameTime - pressed]),
+              );
+            };
+            check();
+          }),
+        i,
+      );
       toBlit.push(blit);
       toFrame.push(frame);
     }
-    line(`key event to canvas updated, median / worst of ${kKeys}`,
-         `${median(toBlit).toFixed(2)} / ${Math.max(...toBlit).toFixed(2)} ms`);
-    line(`key event to the next frame painted, median / worst of ${kKeys}`,
-         `${median(toFrame).toFixed(2)} / ${Math.max(...toFrame).toFixed(2)} ms`);
+    line(
+      `key event to canvas updated, median / worst of ${kKeys}`,
+      `${median(toBlit).toFixed(2)} / ${Math.max(...toBlit).toFixed(2)} ms`,
+    );
+    line(
+      `key event to the next frame painted, median / worst of ${kKeys}`,
+      `${median(toFrame).toFixed(2)} / ${Math.max(...toFrame).toFixed(2)} ms`,
+    );
     // The answer field waiting for its next key: the cursor blinks.
     loadLines(`answer field waiting (${kAnswerSeconds} s)`, await load(menu, kAnswerSeconds));
     const {JSHeapUsedSize, JSHeapTotalSize} = await menu.metrics();
-    line('JavaScript heap used / total (after the keys)',
-         `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`);
+    line(
+      'JavaScript heap used / total (after the keys)',
+      `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`,
+    );
     line('WebAssembly memory', `${await menu.evaluate(() => HEAPU8.length / 1048576)} MB`);
   } finally {
     await browser.close();

@@ -25,8 +25,11 @@ var ConsoleWeb = (function () {
   function imageOn(pixels) {
     const buffer = HEAPU8.buffer;
     if (image === null || image.data.buffer !== buffer || image.pixels !== pixels) {
-      image = new ImageData(new Uint8ClampedArray(buffer, pixels, kWidth * kHeight * 4),
-                            kWidth, kHeight);
+      image = new ImageData(
+        new Uint8ClampedArray(buffer, pixels, kWidth * kHeight * 4),
+        kWidth,
+        kHeight,
+      );
       image.pixels = pixels;
     }
     return image;

@@ -24,8 +24,8 @@ const kRows = 25;
 
 // The PC's 16 colours, as the page paints them.
 const kPcColors = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
-  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa, 0x555555,
+  0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
 ];
 
 function missingTools() {
@@ -57,8 +57,14 @@ function loadFont() {
 
 // A phone in landscape: a touch screen of many device pixels.
 const kPhone = {
-  viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-             isLandscape: true},
+  viewport: {
+    width: 844,
+    height: 390,
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+    isLandscape: true,
+  },
   userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
 };
 
@@ -85,9 +91,15 @@ async function cells(page) {
 async function waitForText(page, text, {timeout = 10000, shown = true} = {}) {
   try {
     await page.waitForFunction(
-        (wanted, present) => window.lettervloedTest.text().split('\n').some(
-                                 (row) => row.includes(wanted)) === present,
-        {timeout, polling: 20}, text, shown);
+      (wanted, present) =>
+        window.lettervloedTest
+          .text()
+          .split('\n')
+          .some((row) => row.includes(wanted)) === present,
+      {timeout, polling: 20},
+      text,
+      shown,
+    );
   } catch (error) {
     const screen = await screenText(page).catch(() => '(no screen)');
     throw new Error(`the screen ${shown ? 'never showed' : 'kept showing'} "${text}":\n${screen}`);
@@ -172,7 +184,20 @@ function servedSite() {
 }
 
 module.exports = {
-  kPcColors, kPhone, missingTools, launch, serve: (options) => serve(kSite, options), loadFont, openGame,
+  kPcColors,
+  kPhone,
+  missingTools,
+  launch,
+  serve: (options) => serve(kSite, options),
+  loadFont,
+  openGame,
   servedSite,
-  screenText, cells, waitForText, waitForNoText, press, canvasPixels, centreColor, cellsUnlike,
+  screenText,
+  cells,
+  waitForText,
+  waitForNoText,
+  press,
+  canvasPixels,
+  centreColor,
+  cellsUnlike,
 };

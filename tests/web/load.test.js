@@ -15,45 +15,49 @@ async function message(page) {
   }));
 }
 
-describe('a page that cannot start', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
-  let browser;
-  before(async () => {
-    browser = await d.launch();
-  });
-  after(async () => {
-    if (browser) await browser.close();
-  });
+describe(
+  'a page that cannot start',
+  {skip: skip ? `Browser tests skipped: ${skip}` : false},
+  () => {
+    let browser;
+    before(async () => {
+      browser = await d.launch();
+    });
+    after(async () => {
+      if (browser) await browser.close();
+    });
 
-  for (const missing of ['lettervloed.wasm', 'lettervloed.js']) {
-    test(`says so when ${missing} does not load`, async () => {
-      const site = await d.serve({withhold: [missing]});
+    for (const missing of ['lettervloed.wasm', 'lettervloed.js']) {
+      test(`says so when ${missing} does not load`, async () => {
+        const site = await d.serve({withhold: [missing]});
+        try {
+          const page = await browser.newPage();
+          await page.goto(site.url);
+          assert.deepEqual(await message(page), {text: kLoadFailed, screenShown: false});
+          await page.close();
+        } finally {
+          await site.close();
+        }
+      });
+    }
+
+    test('says so in a browser without WebAssembly', async () => {
+      const site = await d.serve();
       try {
         const page = await browser.newPage();
+        await page.evaluateOnNewDocument(() => {
+          delete window.WebAssembly;
+        });
         await page.goto(site.url);
-        assert.deepEqual(await message(page), {text: kLoadFailed, screenShown: false});
+        assert.deepEqual(await message(page), {
+          text: 'Lettervloed speelt in een browser met WebAssembly; deze browser heeft het niet.',
+          screenShown: false,
+        });
+        assert.ok(!site.stats.requests.includes('/lettervloed.wasm'));
         await page.close();
       } finally {
         await site.close();
       }
     });
-  }
-
-  test('says so in a browser without WebAssembly', async () => {
-    const site = await d.serve();
-    try {
-      const page = await browser.newPage();
-      await page.evaluateOnNewDocument(() => {
-        delete window.WebAssembly;
-      });
-      await page.goto(site.url);
-      assert.deepEqual(await message(page), {
-        text: 'Lettervloed speelt in een browser met WebAssembly; deze browser heeft het niet.',
-        screenShown: false,
-      });
-      assert.ok(!site.stats.requests.includes('/lettervloed.wasm'));
-      await page.close();
-    } finally {
-      await site.close();
-    }
-  });
-});
+  },
+);

@@ -72,8 +72,11 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     page.on('request', (request) => asked.push(request.url()));
     await page.goto(suite.site.url + '?test');
     await d.waitForText(page, 'Kies een mogelijkheid');
-    assert.deepEqual(asked.sort(), [suite.site.url + '?test', suite.site.url + 'lettervloed.js',
-                                    suite.site.url + 'lettervloed.wasm']);
+    assert.deepEqual(asked.sort(), [
+      suite.site.url + '?test',
+      suite.site.url + 'lettervloed.js',
+      suite.site.url + 'lettervloed.wasm',
+    ]);
     await page.close();
   });
 
@@ -86,7 +89,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     // The middle of a blank cell is its background; of a block, its glyph.
     assert.equal(d.centreColor(pixels, 3, 10), 0x0000aa);
     assert.equal(d.centreColor(pixels, 25, 1), 0x000000);
-    assert.equal(d.centreColor(pixels, 5, 8), 0xffffff);  // the L's ▓
+    assert.equal(d.centreColor(pixels, 5, 8), 0xffffff); // the L's ▓
     await page.close();
   });
 
@@ -95,20 +98,33 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     assert.deepEqual(await rows(page), kTitleRows);
     const pixels = await d.canvasPixels(page);
     const {codes} = await d.cells(page);
-    assert.deepEqual(d.cellsUnlike(pixels, suite.font, codes, allCells(() => 0x0f)), []);
+    assert.deepEqual(
+      d.cellsUnlike(
+        pixels,
+        suite.font,
+        codes,
+        allCells(() => 0x0f),
+      ),
+      [],
+    );
     await page.close();
   });
 
   test('refuses other keys with the beep, Alt+1 too', async () => {
     const page = await d.openGame(suite.browser, suite.site);
     const before = await d.cells(page);
-    for (const [key, modifiers] of [['x', []], ['F1', []], ['1', ['Alt']], ['Enter', []]]) {
+    for (const [key, modifiers] of [
+      ['x', []],
+      ['F1', []],
+      ['1', ['Alt']],
+      ['Enter', []],
+    ]) {
       const from = await toneCount(page);
       await d.press(page, key, modifiers);
       await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
       const [beep] = await tonesSince(page, from);
       assert.equal(beep.frequency, 200, key);
-      assert.equal(beep.lengthUnits, 64, key);  // 2 ticks
+      assert.equal(beep.lengthUnits, 64, key); // 2 ticks
       assert.ok(Math.abs(beep.audioStop - beep.audioStart - 2 / 18.2065) < 1e-9, key);
       assert.deepEqual(await d.cells(page), before, key);
     }
@@ -123,10 +139,16 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Kies een mogelijkheid');
     await d.press(page, '2');
-    const pages = ['DEELNEMERS : 1, 2, 3 of 4', 'U moet zo snel mogelijk het woord raden.',
-                   'BEDIENING COMPUTER:'];
+    const pages = [
+      'DEELNEMERS : 1, 2, 3 of 4',
+      'U moet zo snel mogelijk het woord raden.',
+      'BEDIENING COMPUTER:',
+    ];
     await d.waitForText(page, pages[0]);
-    await d.waitForText(page, '[Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina');
+    await d.waitForText(
+      page,
+      '[Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina',
+    );
     await d.press(page, 'PageDown');
     await d.waitForText(page, pages[1]);
     await d.press(page, 'PageDown');
@@ -158,29 +180,52 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     await page.close();
   });
 
-  test('the screen takes the largest whole scale that fits, again when the window changes',
-       async () => {
-         const page = await d.openGame(suite.browser, suite.site);
-         const size = () => page.evaluate(() => {
-           const screen = document.getElementById('screen').getBoundingClientRect();
-           return [screen.width, screen.height];
-         });
-         for (const [width, height, shown] of [[1280, 900, [1280, 800]], [700, 500, [640, 400]],
-                                               [2000, 1300, [1920, 1200]]]) {
-           await page.setViewport({width, height});
-           await page.waitForFunction((w) => document.getElementById('screen')
-                                                 .getBoundingClientRect().width === w,
-                                      {}, shown[0]);
-           assert.deepEqual(await size(), shown, `${width} x ${height}`);
-         }
-         await page.close();
-       });
+  test('the screen takes the largest whole scale that fits, again when the window changes', async () => {
+    const page = await d.openGame(suite.browser, suite.site);
+    const size = () =>
+      page.evaluate(() => {
+        const screen = document.getElementById('screen').getBoundingClientRect();
+        return [screen.width, screen.height];
+      });
+    for (const [width, height, shown] of [
+      [1280, 900, [1280, 800]],
+      [700, 500, [640, 400]],
+      [2000, 1300, [1920, 1200]],
+    ]) {
+      await page.setViewport({width, height});
+      await page.waitForFunction(
+        (w) => document.getElementById('screen').getBoundingClientRect().width === w,
+        {},
+        shown[0],
+      );
+      assert.deepEqual(await size(), shown, `${width} x ${height}`);
+    }
+    await page.close();
+  });
 
   test('on a touch screen the row of keys plays', async () => {
     const page = await d.openGame(suite.browser, suite.site, '?test', d.kPhone);
-    const labels = await page.$$eval('#touch-keys button', (buttons) => buttons.map((b) => b.textContent));
-    assert.deepEqual(labels, ['Esc', 'PgUp', 'PgDn', '←', '→', 'Del', '⌫', 'Enter', 'spatie', '1',
-                              '2', '3', '4', '9', 'J', 'N']);
+    const labels = await page.$$eval('#touch-keys button', (buttons) =>
+      buttons.map((b) => b.textContent),
+    );
+    assert.deepEqual(labels, [
+      'Esc',
+      'PgUp',
+      'PgDn',
+      '←',
+      '→',
+      'Del',
+      '⌫',
+      'Enter',
+      'spatie',
+      '1',
+      '2',
+      '3',
+      '4',
+      '9',
+      'J',
+      'N',
+    ]);
     await page.tap('#touch-keys button[data-key="2"]');
     await d.waitForText(page, 'DEELNEMERS : 1, 2, 3 of 4');
     await page.tap('#touch-keys button[data-key="PageDown"]');

@@ -13,12 +13,14 @@ const {serve} = require('../../scripts/serve-web.js');
 function get(site, target) {
   const {hostname, port} = new URL(site.url);
   return new Promise((resolve, reject) => {
-    http.get({hostname, port, path: target}, (response) => {
-      let body = '';
-      response.setEncoding('utf8');
-      response.on('data', (chunk) => (body += chunk));
-      response.on('end', () => resolve([response.statusCode, body]));
-    }).on('error', reject);
+    http
+      .get({hostname, port, path: target}, (response) => {
+        let body = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => (body += chunk));
+        response.on('end', () => resolve([response.statusCode, body]));
+      })
+      .on('error', reject);
   });
 }
 

@@ -12,10 +12,16 @@ const skip = d.missingTools();
 // The grid's sixteen letters on the screen, field row by field row.
 const kGridRows = [8, 10, 12, 14];
 const kGridCols = [18, 24, 30, 36];
-const kMarked = 0xf0;  // the blinking mark: black on light grey, blinking
+const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
 
-const kWords = [...new Set(fs.readFileSync(path.join(__dirname, '../../game/word_list.cpp'), 'utf8')
-                               .match(/"[A-Z]{12}"/g).map((word) => word.slice(1, -1)))];
+const kWords = [
+  ...new Set(
+    fs
+      .readFileSync(path.join(__dirname, '../../game/word_list.cpp'), 'utf8')
+      .match(/"[A-Z]{12}"/g)
+      .map((word) => word.slice(1, -1)),
+  ),
+];
 
 function cellIndex(row, col) {
   return (row - 1) * 80 + (col - 1);
@@ -41,8 +47,9 @@ function wordsInGrid(letters, first) {
     if (used.length === 11) return true;
     const next = [...used, at];
     for (let to = 0; to < 16; ++to) {
-      const near = Math.abs(Math.floor(to / 4) - Math.floor(at / 4)) <= 1 &&
-                   Math.abs((to % 4) - (at % 4)) <= 1;
+      const near =
+        Math.abs(Math.floor(to / 4) - Math.floor(at / 4)) <= 1 &&
+        Math.abs((to % 4) - (at % 4)) <= 1;
       if (near && !next.includes(to) && walk(word, to, next)) return true;
     }
     return false;
@@ -92,86 +99,106 @@ async function tones(page) {
 describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
   const suite = d.servedSite();
 
-  test('letters, the first mark at the third change of the second, the answer and its points',
-       async () => {
-         const page = await openTurn(suite.browser, suite.site);
-         const ready = (await tones(page)).length;
-         await d.press(page, 'x');
-         await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
-         const shown = gridOf(await d.cells(page));
-         assert.ok(shown.every((cell) => /^[A-Z]$/.test(cell.letter) && cell.attr === 0x1f));
+  test('letters, the first mark at the third change of the second, the answer and its points', async () => {
+    const page = await openTurn(suite.browser, suite.site);
+    const ready = (await tones(page)).length;
+    await d.press(page, 'x');
+    await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
+    const shown = gridOf(await d.cells(page));
+    assert.ok(shown.every((cell) => /^[A-Z]$/.test(cell.letter) && cell.attr === 0x1f));
 
-         for (const change of [1, 2]) {
-           await advanceSeconds(page, 1);
-           await settle();
-           assert.ok(gridOf(await d.cells(page)).every((cell) => cell.attr === 0x1f), `${change}`);
-         }
-         await advanceSeconds(page, 1);
-         await page.waitForFunction(
-             (at) => lettervloedTest.screen().attrs.includes(at), {polling: 20}, kMarked);
-         const marked = gridOf(await d.cells(page));
-         const first = marked.findIndex((cell) => cell.attr === kMarked);
-         assert.equal(marked.filter((cell) => cell.attr === kMarked).length, 1);
-         // The canvas shows the cells, the mark in its shown phase at the change of the second.
-         const screen = await d.cells(page);
-         assert.deepEqual(d.cellsUnlike(await d.canvasPixels(page), suite.font, screen.codes, screen.attrs),
-                          []);
+    for (const change of [1, 2]) {
+      await advanceSeconds(page, 1);
+      await settle();
+      assert.ok(
+        gridOf(await d.cells(page)).every((cell) => cell.attr === 0x1f),
+        `${change}`,
+      );
+    }
+    await advanceSeconds(page, 1);
+    await page.waitForFunction(
+      (at) => lettervloedTest.screen().attrs.includes(at),
+      {polling: 20},
+      kMarked,
+    );
+    const marked = gridOf(await d.cells(page));
+    const first = marked.findIndex((cell) => cell.attr === kMarked);
+    assert.equal(marked.filter((cell) => cell.attr === kMarked).length, 1);
+    // The canvas shows the cells, the mark in its shown phase at the change of the second.
+    const screen = await d.cells(page);
+    assert.deepEqual(
+      d.cellsUnlike(await d.canvasPixels(page), suite.font, screen.codes, screen.attrs),
+      [],
+    );
 
-         // The mark blinks: its letter gone a quarter second later, back after another.
-         const markRow = kGridRows[Math.floor(first / 4)];
-         const markCol = kGridCols[first % 4];
-         const letterShown = async () => {
-           const pixels = await d.canvasPixels(page);
-           const ink = [];
-           for (let line = 0; line < 16; ++line) {
-             for (let x = 0; x < 8; ++x) {
-               ink.push(pixels[((markRow - 1) * 16 + line) * 640 + (markCol - 1) * 8 + x] === 0);
-             }
-           }
-           return ink.some(Boolean);
-         };
-         assert.equal(await letterShown(), true);
-         const markedAt = await page.evaluate(() => lettervloedTest.nowMs());
-         await advanceTo(page, markedAt + 250);
-         await settle();
-         assert.equal(await letterShown(), false);
-         await advanceTo(page, markedAt + 500);
-         await settle();
-         assert.equal(await letterShown(), true);
+    // The mark blinks: its letter gone a quarter second later, back after another.
+    const markRow = kGridRows[Math.floor(first / 4)];
+    const markCol = kGridCols[first % 4];
+    const letterShown = async () => {
+      const pixels = await d.canvasPixels(page);
+      const ink = [];
+      for (let line = 0; line < 16; ++line) {
+        for (let x = 0; x < 8; ++x) {
+          ink.push(pixels[((markRow - 1) * 16 + line) * 640 + (markCol - 1) * 8 + x] === 0);
+        }
+      }
+      return ink.some(Boolean);
+    };
+    assert.equal(await letterShown(), true);
+    const markedAt = await page.evaluate(() => lettervloedTest.nowMs());
+    await advanceTo(page, markedAt + 250);
+    await settle();
+    assert.equal(await letterShown(), false);
+    await advanceTo(page, markedAt + 500);
+    await settle();
+    assert.equal(await letterShown(), true);
 
-         const words = wordsInGrid(marked.map((cell) => cell.letter), first);
-         assert.equal(words.length, 1, `words in the grid: ${words}`);
-         await d.press(page, ' ');
-         await d.waitForText(page, 'Toets uw antwoord in');
-         for (const letter of words[0].toLowerCase()) await d.press(page, letter);
-         await d.waitForText(page, words[0]);
-         await d.press(page, 'Enter');
-         // The rest of the word is shown a letter a second, then the points.
-         const scored = '║ Speler 1 .... 11 ║';
-         for (let second = 0; second < 20; ++second) {
-           if ((await d.screenText(page)).includes(scored)) break;
-           await advanceSeconds(page, 1);
-           await settle();
-         }
-         await d.waitForText(page, 'GOED : U verdient 11 punten');
-         await d.waitForText(page, scored);
+    const words = wordsInGrid(
+      marked.map((cell) => cell.letter),
+      first,
+    );
+    assert.equal(words.length, 1, `words in the grid: ${words}`);
+    await d.press(page, ' ');
+    await d.waitForText(page, 'Toets uw antwoord in');
+    for (const letter of words[0].toLowerCase()) await d.press(page, letter);
+    await d.waitForText(page, words[0]);
+    await d.press(page, 'Enter');
+    // The rest of the word is shown a letter a second, then the points.
+    const scored = '║ Speler 1 .... 11 ║';
+    for (let second = 0; second < 20; ++second) {
+      if ((await d.screenText(page)).includes(scored)) break;
+      await advanceSeconds(page, 1);
+      await settle();
+    }
+    await d.waitForText(page, 'GOED : U verdient 11 punten');
+    await d.waitForText(page, scored);
 
-         // The turn's tones as the queue has them, each starting where the
-         // one before it stopped: the call to the keyboard, the mark, the space bar.
-         const played = (await tones(page)).slice(ready - 6, ready + 2);
-         assert.deepEqual(played.map((tone) => [tone.frequency, tone.lengthUnits]),
-                          [[1500, 22], [30000, 22], [1500, 22], [30000, 22], [1500, 22],
-                           [30000, 22], [300, 16], [1000, 160]]);
-         for (let i = 1; i < 6; ++i) {
-           assert.equal(played[i].startUnits, played[i - 1].startUnits + 22);
-           assert.ok(Math.abs(played[i].audioStart - played[i - 1].audioStop) < 1e-9);
-         }
-         for (const tone of played) {
-           const seconds = tone.lengthUnits / 32 / 18.2065;
-           assert.ok(Math.abs(tone.audioStop - tone.audioStart - seconds) < 1e-9);
-         }
-         await page.close();
-       });
+    // The turn's tones as the queue has them, each starting where the
+    // one before it stopped: the call to the keyboard, the mark, the space bar.
+    const played = (await tones(page)).slice(ready - 6, ready + 2);
+    assert.deepEqual(
+      played.map((tone) => [tone.frequency, tone.lengthUnits]),
+      [
+        [1500, 22],
+        [30000, 22],
+        [1500, 22],
+        [30000, 22],
+        [1500, 22],
+        [30000, 22],
+        [300, 16],
+        [1000, 160],
+      ],
+    );
+    for (let i = 1; i < 6; ++i) {
+      assert.equal(played[i].startUnits, played[i - 1].startUnits + 22);
+      assert.ok(Math.abs(played[i].audioStart - played[i - 1].audioStop) < 1e-9);
+    }
+    for (const tone of played) {
+      const seconds = tone.lengthUnits / 32 / 18.2065;
+      assert.ok(Math.abs(tone.audioStop - tone.audioStart - seconds) < 1e-9);
+    }
+    await page.close();
+  });
 
   test('the time is up 455 ticks after the prompt', async () => {
     const page = await openTurn(suite.browser, suite.site);
@@ -236,8 +263,12 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
   test('on a phone the answer comes from its own keyboard', async () => {
     const page = await d.openGame(suite.browser, suite.site, '?test', d.kPhone);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-    for (const [key, shows] of [['1', 'Kies het aantal spelers'], ['1', 'Druk op een toets'],
-                                ['J', 'spatiebalk'], [' ', 'Toets uw antwoord in']]) {
+    for (const [key, shows] of [
+      ['1', 'Kies het aantal spelers'],
+      ['1', 'Druk op een toets'],
+      ['J', 'spatiebalk'],
+      [' ', 'Toets uw antwoord in'],
+    ]) {
       await page.tap(`#touch-keys button[data-key="${key}"]`);
       await d.waitForText(page, shows);
     }
