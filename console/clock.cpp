@@ -1,5 +1,7 @@
 #include "console/clock.hpp"
 
+#include <algorithm>
+
 namespace console {
 namespace {
 
@@ -42,12 +44,8 @@ Nanos ToneUnitStart(std::int64_t unit) {
   return UnitStart(unit, kToneUnitsPerTick);
 }
 
-bool BlinkGlyphShown(Nanos t) {
-  return t / kBlinkPhase % 2 == 0;
-}
-
-Nanos NextBlinkTurn(Nanos t) {
-  return (t / kBlinkPhase + 1) * kBlinkPhase;
+std::optional<Nanos> Earlier(std::optional<Nanos> a, std::optional<Nanos> b) {
+  return a && b ? std::min(*a, *b) : a ? a : b;
 }
 
 }  // namespace console

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace console {
 
@@ -27,13 +28,7 @@ std::int64_t ToneUnitsAt(Nanos t);
 // Console time at which 32nd `unit` begins.
 Nanos ToneUnitStart(std::int64_t unit);
 
-// Blinking text that a backend draws itself turns every kBlinkPhase of
-// console time, from its midnight, so one turn falls on every change of the second (a wake-up the
-// reveal has anyway) and a mark drawn there starts with its glyph shown: the glyphs show in even
-// phases and are blanks in odd ones.
-inline constexpr Nanos kBlinkPhase = std::chrono::milliseconds(250);
-bool BlinkGlyphShown(Nanos t);
-// The first turn of the phase after console time `t`.
-Nanos NextBlinkTurn(Nanos t);
+// The earlier of two deadlines, either of which may be none.
+std::optional<Nanos> Earlier(std::optional<Nanos> a, std::optional<Nanos> b);
 
 }  // namespace console

@@ -28,14 +28,6 @@ struct Watches {
   bool ticks = false;
 };
 
-struct PresentedState {
-  std::uint64_t generation = ~std::uint64_t{0};
-  int row = 0;
-  int col = 0;
-  bool visible = false;
-  friend bool operator==(const PresentedState&, const PresentedState&) = default;
-};
-
 struct QueuedTone {
   std::int64_t end_units;
 };
@@ -50,7 +42,8 @@ struct Console {
   StepHook* hook = nullptr;
   Watches watches;
   int empty_reads = 0;  // empty ReadKeys since the last key or other step
-  PresentedState presented;
+  Presentation presentation;
+  FrameUpdate update;  // kept, so presenting allocates nothing once warm
   std::deque<QueuedTone> tones;
 };
 
@@ -78,19 +71,12 @@ bool ValidPosition(int row, int col) {
   return row >= 1 && row <= kRows && col >= 1 && col <= kCols;
 }
 
-void PresentIfChanged() {
+// Hands the terminal what changed since the frame it was last given.
+void Present() {
   Console& c = The();
   const Screen& s = c.screen;
-  const PresentedState now{s.Generation(), s.Row(), s.Col(), s.CursorVisible()};
-  if (now == c.presented) return;
-  c.presented = now;
-  Term().Present(Frame{s.Cells(), s.Row(), s.Col(), s.CursorVisible()});
-}
-
-std::optional<Nanos> Earliest(std::optional<Nanos> a, std::optional<Nanos> b) {
-  if (!a) return b;
-  if (!b) return a;
-  return std::min(*a, *b);
+  const Frame frame{s.Cells(), s.Generation(), s.Row(), s.Col(), s.CursorVisible()};
+  if (c.presentation.Update(frame, Now(), c.update)) Term().Present(c.update);
 }
 
 // The next moment at which something the program watches can change.
@@ -99,18 +85,37 @@ std::optional<Nanos> NextWake() {
   const Nanos now = Now();
   std::optional<Nanos> wake;
   if (c.watches.clock_text) wake = (now / kOneSecond + 1) * kOneSecond;
-  if (c.watches.ticks) wake = Earliest(wake, TickStart(TicksAt(now) + 1));
+  if (c.watches.ticks) wake = Earlier(wake, TickStart(TicksAt(now) + 1));
   if (c.hook) {
-    if (const auto tick = c.hook->WakeTick())
-      wake = Earliest(wake, std::max(now, TickStart(*tick)));
+    if (const auto tick = c.hook->WakeTick()) wake = Earlier(wake, std::max(now, TickStart(*tick)));
   }
   return wake;
 }
 
+// Sleeps until a key arrives or console time reaches `deadline` (without
+// one, until a key arrives), or the terminal's wait ends early. A change of
+// the screen's look that falls due meanwhile (a blink or cursor turn) is
+// presented and the sleep goes on; one that falls on the deadline goes out
+// with what the program draws there.
+void Sleep(std::optional<Nanos> deadline) {
+  Console& c = The();
+  for (;;) {
+    Present();
+    const std::size_t keys = c.keys.Size();
+    const std::optional<Nanos> turn = c.presentation.NextChange(Now());
+    const std::optional<Nanos> until = Earlier(deadline, turn);
+    if (Term().WaitKeys(c.keys, until).repaint) c.presentation.Invalidate();
+    const Nanos now = Now();
+    const bool only_turned =
+        c.keys.Size() == keys && turn && now >= *turn && !(deadline && now >= *deadline);
+    if (!only_turned) return;
+  }
+}
+
 // Sleeps until console time reaches `until`; keys typed meanwhile stay.
 void SleepUntil(Nanos until) {
-  PresentIfChanged();
-  while (Now() < until) Term().WaitKeys(The().keys, until);
+  Present();
+  while (Now() < until) Sleep(until);
 }
 
 // Any step other than a look at the keys or the clock ends a run of empty
@@ -154,7 +159,7 @@ void OpenConsole() {
   c.keys.Clear();
   c.watches = {};
   c.empty_reads = 0;
-  c.presented = {};
+  c.presentation = Presentation(Term().Style());
   c.tones.clear();
   Term().Open();
 }
@@ -165,7 +170,7 @@ void CloseConsole() {
   c.tones.clear();
   Audio().Close();
   c.screen.SetCursorVisible(true);
-  PresentIfChanged();
+  Present();
   Term().Close();
 }
 
@@ -259,11 +264,11 @@ Text ReadKey() {
     c.empty_reads = 0;
     return c.keys.Pop();
   }
-  PresentIfChanged();
+  Present();
   // Two single looks may follow each other (a look for Esc, then another);
   // a third empty look in a row is a polling loop: the program is waiting.
   if (c.empty_reads >= kLooksBeforeWaiting) {
-    Term().WaitKeys(c.keys, NextWake());
+    Sleep(NextWake());
     c.watches = {};
   } else {
     ++c.empty_reads;

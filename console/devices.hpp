@@ -8,6 +8,7 @@
 
 #include "console/clock.hpp"
 #include "console/keys.hpp"
+#include "console/present.hpp"
 #include "console/screen_cells.hpp"
 
 namespace console {
@@ -21,14 +22,14 @@ class TimeSource {
 };
 
 // ---- Terminal ------------------------------------------------------------
-// What the terminal is asked to show: the cells and the cursor.
-struct Frame {
-  const ScreenCells& cells;
-  int cursor_row;  // 1..25
-  int cursor_col;  // 1..80
-  bool cursor_visible;
+// How a wait ended, besides a key or its time.
+struct Woken {
+  bool repaint = false;  // the device lost what it showed: every cell is presented again
 };
 
+// Shows the cells it is handed and delivers keys. What each cell looks like
+// at which moment, and when to wake for the next change, the console decides
+// (console/present.hpp); a terminal only draws and blocks.
 class Terminal {
  public:
   virtual ~Terminal() = default;
@@ -40,15 +41,18 @@ class Terminal {
   // True when the display shows attributes the monochrome way.
   virtual bool IsMonochrome() const = 0;
 
-  // Shows the frame; sends only what changed since the last one.
-  virtual void Present(const Frame& frame) = 0;
+  // How this device shows blinking cells and the cursor.
+  virtual PresentStyle Style() const = 0;
+
+  // Draws the cells whose look changed and puts the cursor in place.
+  virtual void Present(const FrameUpdate& update) = 0;
 
   // Moves the keys that have arrived into `keys`, without waiting.
   virtual void PollKeys(KeyBuffer& keys) = 0;
 
-  // Sleeps until a key arrives or console time reaches `deadline`; without a
-  // deadline, until a key arrives. May return early (a signal, a resize).
-  virtual void WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) = 0;
+  // Sleeps until a key arrives or console time reaches `until`; without a
+  // time, until a key arrives. May return early (a signal, a resize).
+  virtual Woken WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) = 0;
 };
 
 // ---- Sound ---------------------------------------------------------------

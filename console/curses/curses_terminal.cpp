@@ -139,21 +139,18 @@ struct CursesTerminal::State {
   State(RealClock& clock, const CursesOptions& options);
   ~State();
 
-  void Present(const Frame& frame);
+  void Present(const FrameUpdate& update);
   void PollKeys(KeyBuffer& keys);
-  void WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline);
+  Woken WaitKeys(KeyBuffer& keys, std::optional<Nanos> until);
 
  private:
   void SetModes();
-  void DrawCell(int index);
-  bool DrawCells(bool all);
-  bool TurnBlinkPhase();
-  void ShowBlinkPhase();
+  void DrawCell(const CellChange& change);
   bool PlaceCursor();
-  void Repaint();
   void DrawNotice();
   void UpdateSize();
-  void Suspend();
+  bool Settle();
+  void Suspend(int signal);
   void ActOnSignals();
   void ReadInput(short revents, KeyBuffer& keys);
   void EndEscWait(KeyBuffer& keys);
@@ -163,33 +160,33 @@ struct CursesTerminal::State {
   SignalScope signals_;  // before the screen, so ncurses installs no handlers of its own
   CursesScreen screen_;
   bool monochrome_;
-  BlinkStyle blink_;
   std::optional<ColorPairs> colors_;  // where the terminal shows colours
   std::array<Glyph, 256> glyphs_;
   KeyDecoder decoder_;
-  ScreenCells frame_{};  // the last frame presented
-  ScreenCells drawn_{};  // what curses has been given
-  int cursor_row_ = 1;
-  int cursor_col_ = 1;
-  bool cursor_visible_ = false;
+  CursorPlace cursor_;
   bool shown_visible_ = true;  // the terminal starts with its cursor on
   int shown_row_ = 0;
   int shown_col_ = 0;
   bool too_small_ = false;
-  std::vector<int> blinking_;   // the cells shown with the blink bit, for the soft blink
-  bool glyphs_hidden_ = false;  // the soft blink's phase those cells are drawn in
+  // A burst of resizes and continues: the last one's time, and when to look
+  // whether it is over.
+  Nanos burst_last_{0};
+  std::optional<Nanos> settle_at_;
 };
+
+// A burst is over once no resize or continue has come for this long; then
+// the window is drawn again, once.
+constexpr Nanos kBurstSettle = std::chrono::milliseconds(30);
 
 CursesTerminal::State::State(RealClock& clock, const CursesOptions& options)
     : clock_(clock),
       monochrome_(options.monochrome || !has_colors()),
-      blink_(options.blink),
       colors_(monochrome_ ? std::nullopt : std::optional(StartColors())),
       glyphs_(MakeGlyphs(options.ascii_lines)),
       decoder_(LocaleIsUtf8(), options.esc_delay, TerminalKeys()) {
   SetModes();
   UpdateSize();
-  Repaint();
+  if (too_small_) DrawNotice();
 }
 
 CursesTerminal::State::~State() {
@@ -212,14 +209,12 @@ void CursesTerminal::State::SetModes() {
   def_prog_mode();  // so a return from Ctrl-Z brings these modes back
 }
 
-void CursesTerminal::State::DrawCell(int index) {
-  const Cell cell = frame_[index];
-  const int fg = cell.attr & 0x0f;
-  const int bg = (cell.attr >> 4) & 0x07;
-  const bool blink = (cell.attr & 0x80) != 0;
+void CursesTerminal::State::DrawCell(const CellChange& change) {
+  const CellLook& look = change.look;
+  const int fg = look.cell.attr & 0x0f;
+  const int bg = (look.cell.attr >> 4) & 0x07;
   const bool unseen = fg == 0 && bg == 0;  // black on black: nothing to see
-  const bool hidden = blink && blink_ == BlinkStyle::kSoft && glyphs_hidden_;
-  const Glyph glyph = unseen || hidden ? Glyph{} : glyphs_[cell.code];
+  const Glyph glyph = unseen || !look.glyph_shown ? Glyph{} : glyphs_[look.cell.code];
   short pair = 0;
   attr_t attributes = A_NORMAL;
   if (!monochrome_) {
@@ -232,18 +227,17 @@ void CursesTerminal::State::DrawCell(int index) {
     if (fg & 8) attributes |= A_BOLD;
     if (bg != 0) attributes |= A_REVERSE;
   }
-  if (blink && blink_ == BlinkStyle::kTerminal) attributes |= A_BLINK;
+  if (look.device_blinks) attributes |= A_BLINK;
   const wchar_t text[2] = {glyph.character, L'\0'};
   cchar_t shown;
   setcchar(&shown, text, attributes | glyph.attributes, pair, nullptr);
-  mvwadd_wch(stdscr, index / kCols, index % kCols, &shown);
-  drawn_[index] = cell;
+  mvwadd_wch(stdscr, change.index / kCols, change.index % kCols, &shown);
 }
 
 // Shows or hides the cursor and puts it in place; true when that changed
 // anything. A cursor on row 25 of a 24-row window stays hidden.
 bool CursesTerminal::State::PlaceCursor() {
-  const bool visible = cursor_visible_ && !too_small_ && cursor_row_ <= LINES;
+  const bool visible = cursor_.visible && !too_small_ && cursor_.row <= LINES;
   bool changed = false;
   if (visible != shown_visible_) {
     curs_set(visible ? 1 : 0);
@@ -252,82 +246,40 @@ bool CursesTerminal::State::PlaceCursor() {
     changed = true;
   }
   if (visible) {
-    changed = changed || cursor_row_ != shown_row_ || cursor_col_ != shown_col_;
-    wmove(stdscr, cursor_row_ - 1, cursor_col_ - 1);
-    shown_row_ = cursor_row_;
-    shown_col_ = cursor_col_;
+    changed = changed || cursor_.row != shown_row_ || cursor_.col != shown_col_;
+    wmove(stdscr, cursor_.row - 1, cursor_.col - 1);
+    shown_row_ = cursor_.row;
+    shown_col_ = cursor_.col;
   }
   return changed;
 }
 
-void CursesTerminal::State::Present(const Frame& frame) {
-  frame_ = frame.cells;
-  cursor_row_ = frame.cursor_row;
-  cursor_col_ = frame.cursor_col;
-  cursor_visible_ = frame.cursor_visible;
+// Hands curses the cells that changed. Everything, on a cleared terminal,
+// at the start and after a resize or a return from Ctrl-Z. While the window
+// is too small nothing is drawn: once it fits, the wait asks for everything.
+void CursesTerminal::State::Present(const FrameUpdate& update) {
+  cursor_ = update.cursor;
   if (too_small_) return;
-  const bool drew = DrawCells(false);
-  if (PlaceCursor() || drew) wrefresh(stdscr);
-}
-
-// Hands curses the cells that differ from what it was given (all of them
-// when `all`), and the blinking ones when the soft blink's phase has turned;
-// true when it drew any.
-bool CursesTerminal::State::DrawCells(bool all) {
-  const bool soft = blink_ == BlinkStyle::kSoft;
-  const bool turned = soft && TurnBlinkPhase();
-  blinking_.clear();
-  bool drew = false;
-  const int cells = std::min(LINES, kRows) * kCols;
-  for (int index = 0; index < cells; ++index) {
-    const bool blinks = soft && (frame_[index].attr & 0x80) != 0;
-    if (blinks) blinking_.push_back(index);
-    if (!all && drawn_[index] == frame_[index] && !(turned && blinks)) continue;
-    DrawCell(index);
-    drew = true;
+  if (update.all) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    shown_row_ = shown_col_ = 0;
   }
-  return drew;
-}
-
-// The soft blink's phase now; true when it differs from the one the blinking
-// cells were drawn in.
-bool CursesTerminal::State::TurnBlinkPhase() {
-  const bool hidden = !BlinkGlyphShown(clock_.Now());
-  const bool turned = hidden != glyphs_hidden_;
-  glyphs_hidden_ = hidden;
-  return turned;
-}
-
-// A turn of the phase that no frame has shown yet: only the blinking cells
-// drawn again, the cursor back in its place. Done before each sleep, so a
-// turn that ends the wait too (the reveal's change of the second) goes out
-// with the frame the program draws there.
-void CursesTerminal::State::ShowBlinkPhase() {
-  if (blinking_.empty() || too_small_ || !TurnBlinkPhase()) return;
-  for (int index : blinking_) DrawCell(index);
-  PlaceCursor();
-  wrefresh(stdscr);
-}
-
-// Everything drawn again, on a cleared terminal: after a resize, a return
-// from Ctrl-Z, and at the start.
-void CursesTerminal::State::Repaint() {
-  werase(stdscr);
-  if (too_small_) {
-    DrawNotice();
-  } else {
-    DrawCells(true);
+  const int rows_shown = std::min(LINES, kRows);
+  for (const CellChange& change : update.cells) {
+    if (change.index / kCols < rows_shown) DrawCell(change);
   }
-  shown_row_ = shown_col_ = 0;
-  PlaceCursor();
-  clearok(curscr, TRUE);
-  wrefresh(stdscr);
+  if (PlaceCursor() || !update.cells.empty() || update.all) wrefresh(stdscr);
 }
 
 void CursesTerminal::State::DrawNotice() {
+  werase(stdscr);
   for (const NoticeLine& line : TooSmallNotice(COLS, LINES)) {
     mvwaddnstr(stdscr, line.row, line.col, line.text.c_str(), COLS);
   }
+  PlaceCursor();
+  clearok(curscr, TRUE);
+  wrefresh(stdscr);
 }
 
 // Takes the window's size from the terminal; a window too small freezes the
@@ -348,23 +300,35 @@ void CursesTerminal::State::UpdateSize() {
   }
 }
 
-// Ctrl-Z: the terminal handed back and the process stopped, the clock
-// standing still until it goes on; then everything drawn again.
-void CursesTerminal::State::Suspend() {
+// The end of a burst of resizes and continues: the window as it is now.
+// True when the screen is to be drawn again; a window too small shows the
+// notice instead.
+bool CursesTerminal::State::Settle() {
+  settle_at_.reset();
+  UpdateSize();
+  if (!too_small_) return true;
+  DrawNotice();
+  return false;
+}
+
+// Ctrl-Z, or a read or write from the background: the terminal handed
+// back and the process stopped as that signal stops it, the clock standing
+// still until it goes on; then everything drawn again.
+void CursesTerminal::State::Suspend(int signal) {
   clock_.Freeze();
   endwin();
-  signals_.StopProcess();
-  UpdateSize();
-  Repaint();  // the refresh brings the full-screen modes back
+  signals_.StopProcess(signal);
   clock_.Thaw();
+  burst_last_ = RealClock::ReadMonotonic();
+  settle_at_ = burst_last_;  // the shell drew over the screen: at once
 }
 
 void CursesTerminal::State::ActOnSignals() {
   signals_.EndIfAsked();
-  if (signals_.TakeSuspend()) Suspend();
+  if (const int signal = signals_.TakeSuspend()) Suspend(signal);
   if (signals_.TakeResize()) {
-    UpdateSize();
-    Repaint();
+    burst_last_ = RealClock::ReadMonotonic();
+    if (!settle_at_) settle_at_ = burst_last_ + kBurstSettle;
   }
 }
 
@@ -395,19 +359,17 @@ void CursesTerminal::State::PollKeys(KeyBuffer& keys) {
   EndEscWait(keys);
 }
 
-// The deadline is the timer's, worked out afresh from console time before
-// each sleep, so a freeze in between moves it. A soft blink's turn ends the
-// sleep too, but not the wait. While the window is too small the wait goes
-// on (keys typed at the notice are dropped: nobody could see what they would
-// answer).
-void CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
+// The time to wake is worked out afresh from console time before each
+// sleep, so a freeze in between moves it. The wait ends at a key, at that
+// time, or at the end of a burst of resizes and continues; a burst's
+// signals themselves only move its end. While the window is too small the
+// wait goes on (keys typed at the notice are dropped: nobody could see what
+// they would answer).
+Woken CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
   KeyBuffer unseen;
   for (;;) {
-    ShowBlinkPhase();
-    std::optional<Nanos> until = deadline ? clock_.MonotonicAt(*deadline) : std::nullopt;
-    until = Earlier(until, decoder_.HeldUntil());
-    const bool blinking = !blinking_.empty() && !too_small_;
-    timer_.Set(blinking ? Earlier(until, clock_.MonotonicAt(NextBlinkTurn(clock_.Now()))) : until);
+    const std::optional<Nanos> due = until ? clock_.MonotonicAt(*until) : std::nullopt;
+    timer_.Set(Earlier(Earlier(due, decoder_.HeldUntil()), settle_at_));
     pollfd ready_fds[2] = {{STDIN_FILENO, POLLIN, 0}, {timer_.Fd(), POLLIN, 0}};
     const int ready = ppoll(ready_fds, 2, nullptr, &signals_.WaitMask());
     if (ready < 0 && errno != EINTR) signals_.EndOfInput();
@@ -415,13 +377,21 @@ void CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadl
     if (ready > 0 && ready_fds[1].revents != 0) timer_.WentOff();
     ActOnSignals();
     KeyBuffer& into = too_small_ ? unseen : keys;
+    const std::size_t typed = into.Size();
     if (input != 0) ReadInput(input, into);
     EndEscWait(into);
+    const bool keyed = into.Size() != typed;
     unseen.Clear();
+    const Nanos now = RealClock::ReadMonotonic();
+    if (settle_at_ && now >= *settle_at_) {
+      if (now < burst_last_ + kBurstSettle) {
+        settle_at_ = burst_last_ + kBurstSettle;
+      } else if (Settle()) {
+        return {.repaint = true};
+      }
+    }
     if (too_small_) continue;
-    const bool only_turned =
-        ready > 0 && input == 0 && !(until && RealClock::ReadMonotonic() >= *until);
-    if (!only_turned) return;
+    if (keyed || (due && now >= *due)) return {};
   }
 }
 
@@ -450,16 +420,16 @@ bool CursesTerminal::IsMonochrome() const {
   return options_.monochrome || (state_ && !has_colors());
 }
 
-void CursesTerminal::Present(const Frame& frame) {
-  if (state_) state_->Present(frame);
+void CursesTerminal::Present(const FrameUpdate& update) {
+  if (state_) state_->Present(update);
 }
 
 void CursesTerminal::PollKeys(KeyBuffer& keys) {
   if (state_) state_->PollKeys(keys);
 }
 
-void CursesTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
-  if (state_) state_->WaitKeys(keys, deadline);
+Woken CursesTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
+  return state_ ? state_->WaitKeys(keys, until) : Woken{};
 }
 
 }  // namespace console

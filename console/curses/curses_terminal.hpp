@@ -21,13 +21,6 @@ class TerminalUnavailable : public std::runtime_error {
 
 inline constexpr Nanos kDefaultEscDelay = std::chrono::milliseconds(25);
 
-// How the cells whose attribute has the blink bit blink.
-enum class BlinkStyle {
-  kTerminal,  // with the terminal's own blink attribute
-  kSoft,      // drawn steady, the program showing and hiding the glyph
-  kOff,       // drawn steady and visible
-};
-
 struct CursesOptions {
   bool monochrome = false;             // draw the monochrome way even where there are colours
   bool ascii_lines = false;            // ASCII stand-ins for the line and shade glyphs
@@ -59,11 +52,12 @@ class CursesTerminal final : public Terminal {
   // Hands the terminal back as Open found it; safe to call again.
   void Close() override;
   bool IsMonochrome() const override;
-  void Present(const Frame& frame) override;
+  PresentStyle Style() const override { return {options_.blink, CursorStyle::kDevice}; }
+  void Present(const FrameUpdate& update) override;
   // These two throw ProgramExit when the input ends, the terminal hangs up
   // or a signal asks the program to stop.
   void PollKeys(KeyBuffer& keys) override;
-  void WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) override;
+  Woken WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) override;
 
  private:
   struct State;

@@ -21,10 +21,10 @@ volatile std::sig_atomic_t g_suspend = 0;
 volatile std::sig_atomic_t g_stop_signal = 0;
 
 extern "C" void OnSignal(int signal) {
-  if (signal == SIGWINCH) {
+  if (signal == SIGWINCH || signal == SIGCONT) {
     g_resized = 1;
-  } else if (signal == SIGTSTP) {
-    g_suspend = 1;
+  } else if (signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU) {
+    g_suspend = signal;
   } else {
     g_stop_signal = signal;
   }
@@ -77,8 +77,11 @@ SignalRole RoleOf(int signal) {
     case SIGXFSZ:
       return SignalRole::kEnd;
     case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
       return SignalRole::kSuspend;
     case SIGWINCH:
+    case SIGCONT:
       return SignalRole::kResize;
     default:
       break;
@@ -151,25 +154,25 @@ bool SignalScope::TakeResize() {
   return true;
 }
 
-bool SignalScope::TakeSuspend() {
-  if (g_suspend == 0) return false;
+int SignalScope::TakeSuspend() {
+  const int signal = g_suspend;
   g_suspend = 0;
-  return true;
+  return signal;
 }
 
-void SignalScope::StopProcess() {
+void SignalScope::StopProcess(int signal) {
   struct sigaction ours {};
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &ours);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  raise(SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);  // the process stops here
-  pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
+  sigaction(signal, &stop, &ours);
+  sigset_t stopping;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, signal);
+  raise(signal);
+  pthread_sigmask(SIG_UNBLOCK, &stopping, nullptr);  // the process stops here
+  pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+  sigaction(signal, &ours, nullptr);
   g_resized = 0;
 }
 

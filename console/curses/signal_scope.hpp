@@ -18,8 +18,9 @@ namespace console {
 enum class SignalRole {
   kLeftAlone,  // its default action does not end the process, or it cannot be caught
   kEnd,        // ends the program at its next wait, the terminal handed back first
-  kSuspend,    // Ctrl-Z: the terminal handed back, the process stopped
-  kResize,     // the window's size changed
+  kSuspend,    // Ctrl-Z, a read or write from the background: the terminal handed back,
+               // the process stopped
+  kResize,     // the window's size changed, or the process went on after a stop
   kCrash,      // a fault or abort: the terminal handed back from the handler
 };
 SignalRole RoleOf(int signal);
@@ -44,12 +45,13 @@ class SignalScope {
   // asked for the end if one did.
   [[noreturn]] void EndOfInput() const;
 
-  // Each true once after its signal came: the window's size changed; Ctrl-Z.
+  // True once after the window's size changed or the process went on.
   bool TakeResize();
-  bool TakeSuspend();
-  // Stops the process as Ctrl-Z does and returns when it goes on; a resize
-  // while it was stopped is then taken too.
-  void StopProcess();
+  // Once after a signal that stops the process came: that signal; else 0.
+  int TakeSuspend();
+  // Stops the process as `signal` does and returns when it goes on; a
+  // resize while it was stopped is then taken too.
+  void StopProcess(int signal);
 
  private:
   sigset_t handled_{};

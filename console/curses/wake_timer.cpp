@@ -30,8 +30,4 @@ void WakeTimer::Set(std::optional<Nanos> at) {
   armed_ = at;
 }
 
-std::optional<Nanos> Earlier(std::optional<Nanos> a, std::optional<Nanos> b) {
-  return a && b ? std::min(*a, *b) : a ? a : b;
-}
-
 }  // namespace console

@@ -36,7 +36,4 @@ class WakeTimer {
   std::optional<Nanos> armed_;  // as the kernel has it
 };
 
-// The earlier of two deadlines, either of which may be none.
-std::optional<Nanos> Earlier(std::optional<Nanos> a, std::optional<Nanos> b);
-
 }  // namespace console

@@ -48,11 +48,14 @@ VirtualTerminal& VirtualTerminal::At(Nanos t, std::function<void()> action, Text
       {.at = t, .action = std::move(action), .keys = std::move(key), .describe = "an action"});
 }
 
-void VirtualTerminal::Present(const Frame& frame) {
-  shown_ = frame.cells;
-  cursor_row_ = frame.cursor_row;
-  cursor_col_ = frame.cursor_col;
-  cursor_visible_ = frame.cursor_visible;
+void VirtualTerminal::Present(const FrameUpdate& update) {
+  for (const CellChange& change : update.cells) {
+    looks_[static_cast<std::size_t>(change.index)] = change.look;
+    shown_[static_cast<std::size_t>(change.index)] = change.look.cell;
+  }
+  cursor_row_ = update.cursor.row;
+  cursor_col_ = update.cursor.col;
+  cursor_visible_ = update.cursor.visible;
   ++presents_;
 }
 
@@ -90,19 +93,25 @@ void VirtualTerminal::PollKeys(KeyBuffer& keys) {
   while (!ScriptDone() && Ready(steps_[next_])) Fire(keys);
 }
 
-void VirtualTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
+// A program that turns its cursor or blinks by itself always has a time to
+// wake at; one still waiting this long after the script's last step waits
+// for a key that will never come.
+constexpr Nanos kLongestWaitAfterScript = 1h;
+
+Woken VirtualTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
   ++waits_;
-  deadlines_.push_back(deadline);
+  deadlines_.push_back(until);
   // Like a real sleep, only what happens now ends it, not keys already typed.
   const std::size_t fired = next_;
   PollKeys(keys);
-  if (next_ != fired) return;
-  std::optional<Nanos> wake = deadline;
+  if (next_ != fired) return {};
+  std::optional<Nanos> wake = until;
+  const bool turns_by_itself =
+      style_.blink == BlinkStyle::kSoft || style_.cursor == CursorStyle::kDrawn;
   if (!ScriptDone()) {
-    const Step& step = steps_[next_];
-    if (const auto due = DueTime(step.at, step.after, last_fired_)) {
-      wake = wake ? std::min(*wake, *due) : *due;
-    }
+    wake = Earlier(wake, DueTime(steps_[next_].at, steps_[next_].after, last_fired_));
+  } else if (turns_by_itself && wake && *wake - last_fired_ > kLongestWaitAfterScript) {
+    throw ScriptEnded("the program waits for a key after the end of the script");
   }
   if (!wake) {
     throw ScriptEnded(ScriptDone() ? "the program waits for a key after the end of the script"
@@ -111,10 +120,11 @@ void VirtualTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
   }
   clock_.AdvanceTo(*wake);
   PollKeys(keys);
+  return {};
 }
 
-VirtualConsole::VirtualConsole(Nanos start, bool monochrome)
-    : clock(start), terminal(clock, monochrome) {
+VirtualConsole::VirtualConsole(Nanos start, bool monochrome, PresentStyle style)
+    : clock(start), terminal(clock, monochrome, style) {
   InstallDevices(Devices{terminal, clock, sink});
   OpenConsole();
 }

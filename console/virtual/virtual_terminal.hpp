@@ -3,6 +3,7 @@
 // every frame, and a sink that records the tone schedule.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -51,8 +52,8 @@ class ScriptEnded : public std::runtime_error {
 
 class VirtualTerminal final : public Terminal {
  public:
-  explicit VirtualTerminal(VirtualClock& clock, bool monochrome = false)
-      : clock_(clock), monochrome_(monochrome) {}
+  explicit VirtualTerminal(VirtualClock& clock, bool monochrome = false, PresentStyle style = {})
+      : clock_(clock), monochrome_(monochrome), style_(style) {}
 
   // ---- The script: steps fire in order, each once its condition holds. ----
   // Types `key` at console time `t`.
@@ -74,6 +75,10 @@ class VirtualTerminal final : public Terminal {
 
   // ---- What the program showed. ----
   const ScreenCells& Shown() const { return shown_; }
+  // How the cell looked in the last frame presented (its blink phase, the drawn cursor).
+  const CellLook& ShownLook(int row, int col) const {
+    return looks_[static_cast<std::size_t>(CellIndex(row, col))];
+  }
   int ShownCursorRow() const { return cursor_row_; }
   int ShownCursorCol() const { return cursor_col_; }
   bool ShownCursorVisible() const { return cursor_visible_; }
@@ -87,9 +92,10 @@ class VirtualTerminal final : public Terminal {
   void Open() override { open_ = true; }
   void Close() override { open_ = false; }
   bool IsMonochrome() const override { return monochrome_; }
-  void Present(const Frame& frame) override;
+  PresentStyle Style() const override { return style_; }
+  void Present(const FrameUpdate& update) override;
   void PollKeys(KeyBuffer& keys) override;
-  void WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) override;
+  Woken WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) override;
 
  private:
   struct Step {
@@ -106,12 +112,14 @@ class VirtualTerminal final : public Terminal {
 
   VirtualClock& clock_;
   bool monochrome_;
+  PresentStyle style_;
   bool open_ = false;
   std::vector<Step> steps_;
   std::size_t next_ = 0;
   Nanos last_fired_{0};
   bool fired_any_ = false;
   ScreenCells shown_{};
+  std::array<CellLook, kCellCount> looks_{};
   int cursor_row_ = 1;
   int cursor_col_ = 1;
   bool cursor_visible_ = true;
@@ -124,7 +132,7 @@ class VirtualTerminal final : public Terminal {
 // recording sink, and opens the console on them.
 class VirtualConsole {
  public:
-  explicit VirtualConsole(Nanos start = 12h, bool monochrome = false);
+  explicit VirtualConsole(Nanos start = 12h, bool monochrome = false, PresentStyle style = {});
   ~VirtualConsole();
   VirtualConsole(const VirtualConsole&) = delete;
   VirtualConsole& operator=(const VirtualConsole&) = delete;

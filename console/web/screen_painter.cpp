@@ -16,8 +16,6 @@ constexpr std::uint32_t kPcColors[16] = {
 constexpr int kCursorFirstLine = 13;
 constexpr int kCursorLastLine = 14;
 
-constexpr std::uint8_t kBlinkBit = 0x80;
-
 struct Colors {
   Rgba ink;
   Rgba paper;
@@ -34,10 +32,6 @@ Colors ColorsOf(std::uint8_t attr, bool monochrome) {
   return {PcColor((fg & 8) != 0 ? 15 : 7), PcColor(0)};
 }
 
-bool CursorShown(Nanos t) {
-  return t / kCursorPhase % 2 == 0;
-}
-
 }  // namespace
 
 Rgba PcColor(int number) {
@@ -50,30 +44,8 @@ ScreenPainter::ScreenPainter(const Cp437Font& font, bool monochrome)
       monochrome_(monochrome),
       pixels_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx, PcColor(0)) {}
 
-void ScreenPainter::Paint(const Frame& frame, Nanos now) {
-  cells_ = frame.cells;
-  cursor_index_ = frame.cursor_visible ? CellIndex(frame.cursor_row, frame.cursor_col) : -1;
-  any_blinking_ = std::any_of(cells_.begin(), cells_.end(),
-                              [](const Cell& cell) { return (cell.attr & kBlinkBit) != 0; });
-  PaintCells(now);
-}
-
-void ScreenPainter::PaintBlink(Nanos now) {
-  PaintCells(now);
-}
-
-void ScreenPainter::Invalidate() {
-  for (Look& look : painted_) look.painted = false;
-}
-
-std::optional<Nanos> ScreenPainter::NextTurn(Nanos now) const {
-  std::optional<Nanos> next;
-  if (any_blinking_) next = NextBlinkTurn(now);
-  if (cursor_index_ >= 0) {
-    const Nanos cursor_turn = (now / kCursorPhase + 1) * kCursorPhase;
-    next = next ? std::min(*next, cursor_turn) : cursor_turn;
-  }
-  return next;
+void ScreenPainter::Paint(const FrameUpdate& update) {
+  for (const CellChange& change : update.cells) PaintCell(change);
 }
 
 ChangedCells ScreenPainter::TakeChanges() {
@@ -82,22 +54,10 @@ ChangedCells ScreenPainter::TakeChanges() {
   return changes;
 }
 
-void ScreenPainter::PaintCells(Nanos now) {
-  const bool glyphs_shown = BlinkGlyphShown(now);
-  const bool cursor_shown = CursorShown(now);
-  for (int index = 0; index < kCellCount; ++index) {
-    const Cell cell = cells_[static_cast<std::size_t>(index)];
-    const Look look{cell, (cell.attr & kBlinkBit) == 0 || glyphs_shown,
-                    index == cursor_index_ && cursor_shown, true};
-    if (look == painted_[static_cast<std::size_t>(index)]) continue;
-    PaintCell(index, look);
-  }
-}
-
-void ScreenPainter::PaintCell(int index, const Look& look) {
-  painted_[static_cast<std::size_t>(index)] = look;
-  const int row = index / kCols;
-  const int col = index % kCols;
+void ScreenPainter::PaintCell(const CellChange& change) {
+  const CellLook& look = change.look;
+  const int row = change.index / kCols;
+  const int col = change.index % kCols;
   const Colors colors = ColorsOf(look.cell.attr, monochrome_);
   const GlyphRows& glyph = font_[look.cell.code];
   for (int line = 0; line < kGlyphHeight; ++line) {

@@ -72,18 +72,22 @@ void WebTerminal::Open() {
 }
 
 void WebTerminal::Close() {
-  Present(Frame{shown_, 1, 1, false});
+  // The cursor's cell as it looks without the cursor.
+  if (!cursor_visible_) return;
+  FrameUpdate update{.cells = {}, .cursor = cursor_, .all = false};
+  const int index = CellIndex(cursor_.row, cursor_.col);
+  update.cells.push_back({index, CellLook{.cell = shown_[static_cast<std::size_t>(index)]}});
+  update.cursor.visible = false;
+  Present(update);
 }
 
-void WebTerminal::Present(const Frame& frame) {
-  shown_ = frame.cells;
-  if (frame.cursor_visible != cursor_visible_) web_cursor_shown(frame.cursor_visible);
-  cursor_visible_ = frame.cursor_visible;
-  painter_.Paint(frame, clock_.Now());
-  Show();
-}
-
-void WebTerminal::Show() {
+void WebTerminal::Present(const FrameUpdate& update) {
+  for (const CellChange& change : update.cells)
+    shown_[static_cast<std::size_t>(change.index)] = change.look.cell;
+  cursor_ = update.cursor;
+  if (update.cursor.visible != cursor_visible_) web_cursor_shown(update.cursor.visible);
+  cursor_visible_ = update.cursor.visible;
+  painter_.Paint(update);
   const ChangedCells changed = painter_.TakeChanges();
   if (changed.Empty()) return;
   web_blit(painter_.Pixels().data(), changed.first_col * kGlyphWidth,
@@ -109,37 +113,30 @@ void WebTerminal::PollKeys(KeyBuffer& keys) {
   }
 }
 
-// A turn of a blink phase is painted and the sleep goes on; a key, a tap,
-// a change of visibility or the deadline ends the wait.
-void WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
-  for (;;) {
-    const Nanos now = clock_.Now();
-    if (deadline && now >= *deadline) return;
-    std::optional<Nanos> wake = deadline;
-    if (const auto turn = painter_.NextTurn(now)) wake = wake ? std::min(*wake, *turn) : *turn;
-    double delay_ms = -1;
-    if (wake && !virtual_time) {
-      if (const auto at = clock_.MonotonicAt(*wake)) {
-        // Rounded up: a timer that fired early would only wake the page twice.
-        delay_ms =
-            std::max(0.0, std::ceil(static_cast<double>((*at - PageMonotonic()).count()) / 1e6));
-      }
-    }
-    const bool was_hidden = hidden_;
-    tapped_ = false;
-    web_sleep(delay_ms);
-    painter_.PaintBlink(clock_.Now());
-    Show();
-    if (!typed_.empty() || tapped_ || hidden_ != was_hidden) {
-      PollKeys(keys);
-      return;
+// A key, a tap, a change of visibility or the time ends the wait.
+Woken WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
+  if (until && clock_.Now() >= *until) return {};
+  double delay_ms = -1;
+  if (until && !virtual_time) {
+    if (const auto at = clock_.MonotonicAt(*until)) {
+      // Rounded up: a timer that fired early would only wake the page twice.
+      delay_ms =
+          std::max(0.0, std::ceil(static_cast<double>((*at - PageMonotonic()).count()) / 1e6));
     }
   }
+  tapped_ = false;
+  web_sleep(delay_ms);
+  PollKeys(keys);
+  return {};
 }
 
 void WebTerminal::WaitForAnyInput() {
   KeyBuffer keys;
-  while (keys.Empty() && !tapped_) WaitKeys(keys, std::nullopt);
+  tapped_ = false;
+  while (keys.Empty() && !tapped_) {
+    web_sleep(-1);
+    PollKeys(keys);
+  }
   typed_.clear();
 }
 

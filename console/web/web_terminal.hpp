@@ -25,9 +25,11 @@ class WebTerminal final : public Terminal {
   // Leaves the last screen without the cursor.
   void Close() override;
   bool IsMonochrome() const override { return monochrome_; }
-  void Present(const Frame& frame) override;
+  // The page blinks what blinks, and draws the PC's underline cursor.
+  PresentStyle Style() const override { return {BlinkStyle::kSoft, CursorStyle::kDrawn}; }
+  void Present(const FrameUpdate& update) override;
   void PollKeys(KeyBuffer& keys) override;
-  void WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) override;
+  Woken WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) override;
 
   // Sleeps until a key or a tap on the screen, which it takes away.
   void WaitForAnyInput();
@@ -43,14 +45,13 @@ class WebTerminal final : public Terminal {
   static WebTerminal* Current() { return current_; }
 
  private:
-  void Show();
-
   static WebTerminal* current_;
   PageClock& clock_;
   bool monochrome_;
   bool hidden_ = false;
   bool tapped_ = false;
   bool cursor_visible_ = false;
+  CursorPlace cursor_;
   ScreenPainter painter_;
   ScreenCells shown_{};
   std::deque<Text> typed_;

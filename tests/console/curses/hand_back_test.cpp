@@ -23,9 +23,10 @@ class SayingTerminal final : public Terminal {
   void Open() override {}
   void Close() override { std::fputs("closed\n", stderr); }
   bool IsMonochrome() const override { return false; }
-  void Present(const Frame&) override {}
+  PresentStyle Style() const override { return {}; }
+  void Present(const FrameUpdate&) override {}
   void PollKeys(KeyBuffer&) override {}
-  void WaitKeys(KeyBuffer&, std::optional<Nanos>) override {}
+  Woken WaitKeys(KeyBuffer&, std::optional<Nanos>) override { return {}; }
 };
 
 class SayingSink final : public AudioSink {

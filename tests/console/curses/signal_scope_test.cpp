@@ -51,14 +51,16 @@ TEST(RoleOf, EachSignal) {
       {"SIGABRT", SIGABRT, SignalRole::kCrash},
       {"SIGTRAP", SIGTRAP, SignalRole::kCrash},
       {"SIGSYS", SIGSYS, SignalRole::kCrash},
+      // Ctrl-Z and a read or write from the background: handed back, then stopped.
       {"SIGTSTP", SIGTSTP, SignalRole::kSuspend},
+      {"SIGTTIN", SIGTTIN, SignalRole::kSuspend},
+      {"SIGTTOU", SIGTTOU, SignalRole::kSuspend},
+      // The screen drawn again: a new size, or going on after a stop from outside.
       {"SIGWINCH", SIGWINCH, SignalRole::kResize},
-      // Stop, continue, ignored by default, or beyond reach.
+      {"SIGCONT", SIGCONT, SignalRole::kResize},
+      // Stop and kill, ignored by default, or beyond reach.
       {"SIGKILL", SIGKILL, SignalRole::kLeftAlone},
       {"SIGSTOP", SIGSTOP, SignalRole::kLeftAlone},
-      {"SIGTTIN", SIGTTIN, SignalRole::kLeftAlone},
-      {"SIGTTOU", SIGTTOU, SignalRole::kLeftAlone},
-      {"SIGCONT", SIGCONT, SignalRole::kLeftAlone},
       {"SIGCHLD", SIGCHLD, SignalRole::kLeftAlone},
       {"SIGURG", SIGURG, SignalRole::kLeftAlone},
       {"0", 0, SignalRole::kLeftAlone},

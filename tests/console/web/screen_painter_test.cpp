@@ -32,8 +32,15 @@ class Painter : public testing::Test {
   void Put(int row, int col, std::uint8_t code, std::uint8_t attr) {
     cells[static_cast<std::size_t>(CellIndex(row, col))] = Cell{code, attr};
   }
+  // Paints every cell as the page's presentation shows it at time `t`.
   void Paint(Nanos t, bool cursor = false, int row = 1, int col = 1) {
-    painter.Paint(Frame{cells, row, col, cursor}, t);
+    Presentation presentation({BlinkStyle::kSoft, CursorStyle::kDrawn});
+    FrameUpdate update;
+    presentation.Update(Frame{cells, 0, row, col, cursor}, t, update);
+    painter.Paint(update);
+  }
+  void PaintLook(int row, int col, const CellLook& look) {
+    painter.Paint(FrameUpdate{.cells = {{CellIndex(row, col), look}}, .cursor = {}, .all = false});
   }
 
   Cp437Font font = TestFont();
@@ -78,58 +85,40 @@ TEST(MonochromePainter, ShowsAttributesTheMonochromeWay) {
   const Cp437Font font = TestFont();
   for (const Case& c : cases) {
     ScreenPainter painter(font, true);
-    ScreenCells cells{};
-    cells[0] = Cell{0xf0, c.attr};
-    painter.Paint(Frame{cells, 1, 1, false}, 0ns);
+    painter.Paint(FrameUpdate{
+        .cells = {{0, CellLook{.cell = Cell{0xf0, c.attr}}}}, .cursor = {}, .all = false});
     EXPECT_EQ(painter.Pixels()[0], c.ink) << int{c.attr};
     EXPECT_EQ(painter.Pixels()[7], c.paper) << int{c.attr};
   }
 }
 
-TEST_F(Painter, ReportsOnlyTheCellsThatChanged) {
+TEST_F(Painter, ReportsTheRectangleOfTheCellsPainted) {
   Paint(0ns);
   ChangedCells all = painter.TakeChanges();
   EXPECT_EQ((std::array{all.first_row, all.first_col, all.last_row, all.last_col}),
             (std::array{0, 0, 24, 79}));
-  Paint(0ns);
   EXPECT_TRUE(painter.TakeChanges().Empty());
-  Put(5, 7, 'A', 0x1f);
-  Put(6, 9, 'B', 0x1f);
-  Paint(0ns);
+  PaintLook(5, 7, CellLook{.cell = {'A', 0x1f}});
+  PaintLook(6, 9, CellLook{.cell = {'B', 0x1f}});
   const ChangedCells two = painter.TakeChanges();
   EXPECT_EQ((std::array{two.first_row, two.first_col, two.last_row, two.last_col}),
             (std::array{4, 6, 5, 8}));
-  painter.Invalidate();
-  Paint(0ns);
-  EXPECT_EQ(painter.TakeChanges().last_col, 79);
 }
 
-TEST_F(Painter, BlinksTextAndTheCursorOnConsoleTime) {
-  Put(1, 1, 0xff, 0x8e);  // blinking yellow on black
-  Put(2, 2, 0x00, 0x0f);  // where the cursor stands
-  EXPECT_EQ(painter.NextTurn(0ns), std::nullopt);
-  Paint(1s, true, 2, 2);
+TEST_F(Painter, PaintsABlinkPhaseAndTheUnderlineCursor) {
+  // Blinking yellow on black, in its shown and its hidden phase.
+  PaintLook(1, 1, CellLook{.cell = {0xff, 0x8e}});
   EXPECT_EQ(Pixel(1, 1, 0, 0), kYellow);
+  PaintLook(1, 1, CellLook{.cell = {0xff, 0x8e}, .glyph_shown = false});
+  EXPECT_EQ(Pixel(1, 1, 0, 0), kBlack);
+  // The cursor is the PC's underline, lines 13 and 14, in the cell's ink.
+  PaintLook(2, 2, CellLook{.cell = {0x00, 0x0f}, .cursor_shown = true});
   EXPECT_EQ(Pixel(2, 2, 12, 0), kBlack);
-  EXPECT_EQ(Pixel(2, 2, 13, 0), kBrightWhite);  // the underline, lines 13 and 14
+  EXPECT_EQ(Pixel(2, 2, 13, 0), kBrightWhite);
   EXPECT_EQ(Pixel(2, 2, 14, 7), kBrightWhite);
   EXPECT_EQ(Pixel(2, 2, 15, 0), kBlack);
-  // The cursor turns every 125 ms, the text every 250 ms.
-  EXPECT_EQ(painter.NextTurn(1s), 1s + 125ms);
-  painter.TakeChanges();
-  painter.PaintBlink(1s + 125ms);
+  PaintLook(2, 2, CellLook{.cell = {0x00, 0x0f}});
   EXPECT_EQ(Pixel(2, 2, 13, 0), kBlack);
-  EXPECT_EQ(Pixel(1, 1, 0, 0), kYellow);
-  const ChangedCells cursor_only = painter.TakeChanges();
-  EXPECT_EQ((std::array{cursor_only.first_row, cursor_only.first_col, cursor_only.last_row,
-                        cursor_only.last_col}),
-            (std::array{1, 1, 1, 1}));
-  painter.PaintBlink(1s + 250ms);
-  EXPECT_EQ(Pixel(1, 1, 0, 0), kBlack);
-  EXPECT_EQ(Pixel(2, 2, 13, 0), kBrightWhite);
-  // Without the cursor, only the text's turns.
-  Paint(1s + 250ms);
-  EXPECT_EQ(painter.NextTurn(1s + 250ms), 1s + 500ms);
 }
 
 }  // namespace
