@@ -168,14 +168,14 @@ struct CursesTerminal::State {
   int shown_row_ = 0;
   int shown_col_ = 0;
   bool too_small_ = false;
-  // A burst of resizes and continues: the last one's time, and when to look
-  // whether it is over.
-  Nanos burst_last_{0};
+  // While a burst of resizes and continues goes on: when to look whether
+  // another has come.
   std::optional<Nanos> settle_at_;
 };
 
 // A burst is over once no resize or continue has come for this long; then
-// the window is drawn again, once.
+// the window is drawn again, once. Meanwhile they are held back, so a storm
+// of them wakes the program once in this time.
 constexpr Nanos kBurstSettle = std::chrono::milliseconds(30);
 
 CursesTerminal::State::State(RealClock& clock, const CursesOptions& options)
@@ -319,17 +319,13 @@ void CursesTerminal::State::Suspend(int signal) {
   endwin();
   signals_.StopProcess(signal);
   clock_.Thaw();
-  burst_last_ = RealClock::ReadMonotonic();
-  settle_at_ = burst_last_;  // the shell drew over the screen: at once
+  settle_at_ = RealClock::ReadMonotonic();  // the shell drew over the screen: at once
 }
 
 void CursesTerminal::State::ActOnSignals() {
   signals_.EndIfAsked();
   if (const int signal = signals_.TakeSuspend()) Suspend(signal);
-  if (signals_.TakeResize()) {
-    burst_last_ = RealClock::ReadMonotonic();
-    if (!settle_at_) settle_at_ = burst_last_ + kBurstSettle;
-  }
+  if (!settle_at_ && signals_.TakeResize()) settle_at_ = RealClock::ReadMonotonic() + kBurstSettle;
 }
 
 // At most one read of a few KB a call, so a flood of pasted text keeps the
@@ -371,7 +367,8 @@ Woken CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> unti
     const std::optional<Nanos> due = until ? clock_.MonotonicAt(*until) : std::nullopt;
     timer_.Set(Earlier(Earlier(due, decoder_.HeldUntil()), settle_at_));
     pollfd ready_fds[2] = {{STDIN_FILENO, POLLIN, 0}, {timer_.Fd(), POLLIN, 0}};
-    const int ready = ppoll(ready_fds, 2, nullptr, &signals_.WaitMask());
+    const int ready =
+        ppoll(ready_fds, 2, nullptr, settle_at_ ? &signals_.SettleMask() : &signals_.WaitMask());
     if (ready < 0 && errno != EINTR) signals_.EndOfInput();
     const short input = ready > 0 ? ready_fds[0].revents : short{0};
     if (ready > 0 && ready_fds[1].revents != 0) timer_.WentOff();
@@ -384,8 +381,8 @@ Woken CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> unti
     unseen.Clear();
     const Nanos now = RealClock::ReadMonotonic();
     if (settle_at_ && now >= *settle_at_) {
-      if (now < burst_last_ + kBurstSettle) {
-        settle_at_ = burst_last_ + kBurstSettle;
+      if (signals_.TakeHeldResize()) {
+        settle_at_ = now + kBurstSettle;
       } else if (Settle()) {
         return {.repaint = true};
       }

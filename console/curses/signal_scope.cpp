@@ -115,6 +115,10 @@ SignalScope::SignalScope() {
     sigdelset(&wait_mask_, signal);
     sigaction(signal, &action, nullptr);
   }
+  settle_mask_ = wait_mask_;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (RoleOf(signal) == SignalRole::kResize) sigaddset(&settle_mask_, signal);
+  }
   struct sigaction crash {};
   crash.sa_sigaction = OnCrash;
   crash.sa_flags = SA_SIGINFO;
@@ -152,6 +156,18 @@ bool SignalScope::TakeResize() {
   if (g_resized == 0) return false;
   g_resized = 0;
   return true;
+}
+
+bool SignalScope::TakeHeldResize() {
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  sigaddset(&resize, SIGCONT);
+  // Each is pending once at most; taken one by one, not while more come.
+  const timespec now{0, 0};
+  bool taken = TakeResize();
+  for (int held = 0; held < 2; ++held) taken = sigtimedwait(&resize, nullptr, &now) > 0 || taken;
+  return taken;
 }
 
 int SignalScope::TakeSuspend() {

@@ -38,6 +38,9 @@ class SignalScope {
 
   // The mask inside ppoll: as before, with the handled signals let through.
   const sigset_t& WaitMask() const { return wait_mask_; }
+  // The same, with resizes and continues held back: while a burst of them
+  // settles, each one need not wake the wait.
+  const sigset_t& SettleMask() const { return settle_mask_; }
 
   // Throws ProgramExit when a signal asked the program to end.
   void EndIfAsked() const;
@@ -47,6 +50,8 @@ class SignalScope {
 
   // True once after the window's size changed or the process went on.
   bool TakeResize();
+  // The same, for those that came while held back by SettleMask too.
+  bool TakeHeldResize();
   // Once after a signal that stops the process came: that signal; else 0.
   int TakeSuspend();
   // Stops the process as `signal` does and returns when it goes on; a
@@ -57,6 +62,7 @@ class SignalScope {
   sigset_t handled_{};
   sigset_t saved_mask_{};
   sigset_t wait_mask_{};
+  sigset_t settle_mask_{};
   struct sigaction saved_[NSIG] {};
 };
 
