@@ -41,11 +41,11 @@ constexpr std::string_view kFolds[] = {
 constexpr char32_t kFirstFolded = 0xc0;
 static_assert(std::size(kFolds) == 0x180 - kFirstFolded);
 
-// The combining marks that make a letter of the table above of the letter
-// A..Z or a..z before them (Unicode's canonical compositions), with those
-// letters. Each letter so composed folds to the letter under it, so a word
-// written decomposed folds as it does composed; a mark on any other letter
-// makes none of the table's.
+// Combining marks that, on the letter A..Z or a..z before them, make a
+// letter of the table above (Unicode's canonical compositions), with the
+// letters they go on. A letter so made folds to the letter under it, so a
+// word written decomposed folds as it does composed. A mark anywhere else
+// makes no letter of the table, as its composed character would be none.
 struct CombiningMark {
   char32_t code;
   std::string_view letters;
@@ -65,6 +65,7 @@ constexpr CombiningMark kCombiningMarks[] = {
     {0x327, "CGKLNRSTcgklnrst"},          // cedilla
     {0x328, "AEIUaeiu"},                  // ogonek
 };
+// The combining diacritical marks.
 constexpr char32_t kFirstCombiningMark = 0x300;
 constexpr char32_t kLastCombiningMark = 0x36f;
 
@@ -82,6 +83,10 @@ bool Composes(char letter, char32_t mark) {
 
 constexpr char32_t kByteOrderMark = 0xfeff;
 
+bool IsAsciiLetter(unsigned char byte) {
+  return static_cast<unsigned char>((byte & ~0x20u) - 'A') < 26;
+}
+
 bool IsBlank(char32_t code) {
   return code == ' ' || code == '\t' || code == '\r';
 }
@@ -98,20 +103,16 @@ WordFileReader::WordFileReader() {
 }
 
 bool WordFileReader::Feed(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (failed_) return false;
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\n' && ++line_bytes_ > kMaxLineBytes) {
-      FailAtLine("is longer than " + std::to_string(kMaxLineBytes) + " bytes: not a word list");
-      break;
+  std::size_t i = 0;
+  while (i < bytes.size() && !failed_) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (IsAsciiLetter(byte) && started_ && !comment_ && blanks_ == 0 && !utf8_.Inside()) {
+      i = TakeLetters(bytes, i);
+      continue;
     }
-    // Most bytes are letters A..Z inside a word, the rest mostly ASCII.
-    const auto capital = static_cast<char>(byte & ~0x20u);
-    if (!utf8_.Inside() && capital >= 'A' && capital <= 'Z' && started_ && !comment_ &&
-        blanks_ == 0) {
-      Show(byte);
-      AddLetter(capital, byte >= 'a');
-      previous_letter_ = static_cast<char>(byte);
+    ++i;
+    if (byte != '\n' && ++line_bytes_ > kMaxLineBytes) {
+      FailLongLine();
     } else if (byte == 0) {
       FailAtLine("holds a NUL byte: not a text file");
     } else if (!utf8_.Inside() && byte < 0x80 && byte != '\n') {
@@ -123,6 +124,38 @@ bool WordFileReader::Feed(std::string_view bytes) {
   return !failed_;
 }
 
+// Most bytes of a word list are letters A..Z and a..z inside a word: a run
+// of them is taken at once. Kept in locals, as every store into the line's
+// arrays of char would have the reader's state read again.
+std::size_t WordFileReader::TakeLetters(std::string_view bytes, std::size_t from) {
+  unsigned any = 0;  // the bits of the letters, or-ed and and-ed: 0x20 is small
+  unsigned all = 0xff;
+  std::size_t end = from;
+  for (; end < bytes.size() && IsAsciiLetter(static_cast<unsigned char>(bytes[end])); ++end) {
+    any |= static_cast<unsigned char>(bytes[end]);
+    all &= static_cast<unsigned char>(bytes[end]);
+  }
+  const std::size_t count = end - from;
+  line_bytes_ += count;
+  if (line_bytes_ > kMaxLineBytes) {
+    FailLongLine();
+    return end;
+  }
+  const std::size_t room = shown_size_ < kShownBytes ? kShownBytes - shown_size_ : 0;
+  shown_size_ += bytes.copy(shown_.data() + shown_size_, std::min(count, room), from);
+  if (count > room) shown_cut_ = true;
+  const std::size_t first = letter_count_;
+  const std::size_t kept = first < kWordLength ? std::min(count, kWordLength - first) : 0;
+  for (std::size_t k = 0; k < kept; ++k) {
+    letters_[first + k] = static_cast<char>(bytes[from + k] & ~0x20);
+  }
+  letter_count_ = first + count;
+  if ((any & 0x20) != 0) lower_ = true;
+  if ((all & 0x20) == 0) upper_ = true;
+  previous_letter_ = bytes[end - 1];
+  return end;
+}
+
 void WordFileReader::Fail(std::string error) {
   if (failed_) return;
   failed_ = true;
@@ -131,6 +164,10 @@ void WordFileReader::Fail(std::string error) {
 
 void WordFileReader::FailAtLine(std::string_view what) {
   Fail("line " + std::to_string(line_) + " " + std::string(what));
+}
+
+void WordFileReader::FailLongLine() {
+  FailAtLine("is longer than " + std::to_string(kMaxLineBytes) + " bytes: not a word list");
 }
 
 void WordFileReader::TakeByte(unsigned char byte) {
@@ -169,7 +206,7 @@ void WordFileReader::TakeByte(unsigned char byte) {
   }
   std::string_view fold;
   const char ascii = static_cast<char>(code);
-  const bool ascii_letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+  const bool ascii_letter = code < 0x80 && IsAsciiLetter(static_cast<unsigned char>(code));
   previous_letter_ = ascii_letter ? ascii : 0;
   if (ascii_letter) {
     fold = {&ascii, 1};

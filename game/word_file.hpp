@@ -57,6 +57,7 @@ class WordFileReader {
     std::uint32_t line;  // clamped: only a duplicate's example shows it
   };
 
+  std::size_t TakeLetters(std::string_view bytes, std::size_t from);
   void TakeByte(unsigned char byte);
   void TakeCodePoint(char32_t code);
   void AddLetter(char capital, bool small);
@@ -68,6 +69,7 @@ class WordFileReader {
   void Compact();
   void Fail(std::string error);
   void FailAtLine(std::string_view what);
+  void FailLongLine();
 
   WordFileContents contents_;
   std::vector<Entry> entries_;
