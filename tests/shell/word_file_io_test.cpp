@@ -10,21 +10,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace shell {
 namespace {
 
 // Length, not a letter, name, duplicate.
 using Counts = std::array<std::uint64_t, game::kSkipReasons>;
-
-std::vector<std::string> Words(const game::WordFileContents& contents) {
-  std::vector<std::string> words;
-  for (std::size_t i = 0; i < contents.WordCount(); ++i) {
-    words.push_back(contents.letters.substr(i * 12, 12));
-  }
-  return words;
-}
 
 class WordFileOnDisk : public testing::Test {
  protected:
@@ -73,7 +64,7 @@ TEST_F(WordFileOnDisk, APipe) {
   writer.join();
   close(ends[0]);
   EXPECT_EQ(contents.error, "");
-  EXPECT_EQ(Words(contents), (std::vector<std::string>{"AANKONDIGING", "ZWANGERSCHAP"}));
+  EXPECT_EQ(contents.letters, "AANKONDIGINGZWANGERSCHAP");
   EXPECT_EQ(contents.skipped, (Counts{0, 0, 0, 19'998}));
 }
 
