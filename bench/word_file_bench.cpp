@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "game/game.hpp"
-#include "game/word_file.hpp"
+#include "shell/word_file_io.hpp"
 
 namespace {
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   // Memory first, while this process has touched little.
   const long built_in_kb = ChildPeakKb([] { game::LoadWordList(); });
   const long file_kb = ChildPeakKb([&] {
-    game::WordFileContents contents = game::ReadWordFile(path);
+    game::WordFileContents contents = shell::ReadWordFile(path);
     game::LoadWordList(std::move(contents.letters));
   });
   const std::string one_word = "/tmp/word_file_bench-" + std::to_string(getpid());
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 21; ++run) {
     const double cpu_start = CpuMs();
     const auto start = std::chrono::steady_clock::now();
-    const game::WordFileContents contents = game::ReadWordFile(path);
+    const game::WordFileContents contents = shell::ReadWordFile(path);
     const auto end = std::chrono::steady_clock::now();
     const double cpu_end = CpuMs();
     words = contents.WordCount();

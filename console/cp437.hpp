@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.hpp"
+
 namespace console {
 
 // A text is a sequence of code page 437 character codes, one byte each.
@@ -36,38 +38,14 @@ inline constexpr std::string_view kGlyphsUtf8 =
     "αßΓπΣσµτΦΘΩδ∞φε∩"
     "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0";
 
-// Decodes one UTF-8 character at `pos`, advancing it; U+FFFD on bad input.
-constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(s[pos]);
-  int extra = 0;
-  char32_t c = lead;
-  if (lead >= 0x80) {
-    if ((lead & 0xe0) == 0xc0) {
-      extra = 1, c = lead & 0x1f;
-    } else if ((lead & 0xf0) == 0xe0) {
-      extra = 2, c = lead & 0x0f;
-    } else if ((lead & 0xf8) == 0xf0) {
-      extra = 3, c = lead & 0x07;
-    } else {
-      ++pos;
-      return U'\uFFFD';
-    }
-  }
-  for (std::size_t i = 1; i <= static_cast<std::size_t>(extra); ++i) {
-    if (pos + i >= s.size() || (static_cast<unsigned char>(s[pos + i]) & 0xc0) != 0x80) {
-      ++pos;
-      return U'\uFFFD';
-    }
-    c = (c << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3f);
-  }
-  pos += static_cast<std::size_t>(extra) + 1;
-  return c;
-}
-
 inline constexpr std::array<char32_t, 256> kGlyphs = [] {
   std::array<char32_t, 256> table{};
-  std::size_t pos = 0;
-  for (auto& glyph : table) glyph = DecodeUtf8(kGlyphsUtf8, pos);
+  std::string_view rest = kGlyphsUtf8;
+  for (auto& glyph : table) {
+    const utf8::Decoded decoded = utf8::DecodeFirst(rest);
+    glyph = decoded.code;
+    rest.remove_prefix(decoded.length);
+  }
   return table;
 }();
 
@@ -94,19 +72,19 @@ constexpr std::optional<std::uint8_t> Cp437Code(char32_t glyph) {
   return std::nullopt;
 }
 
-// Appends the UTF-8 form of `glyph`.
-void AppendUtf8(std::string& out, char32_t glyph);
-
 namespace cp437 {
 
 // Converts UTF-8 to code page 437 into `out` (when given); the number of
-// codes, or none when a character has no code.
-constexpr std::optional<std::size_t> Convert(std::string_view utf8, char* out) {
+// codes, or none when the text is not UTF-8 or a character has no code.
+constexpr std::optional<std::size_t> Convert(std::string_view text, char* out) {
   std::size_t count = 0;
-  for (std::size_t pos = 0; pos < utf8.size(); ++count) {
-    const auto code = Cp437Code(DecodeUtf8(utf8, pos));
+  for (std::string_view rest = text; !rest.empty(); ++count) {
+    const utf8::Decoded decoded = utf8::DecodeFirst(rest);
+    if (decoded.status != utf8::Decoded::Status::kCharacter) return std::nullopt;
+    const auto code = Cp437Code(decoded.code);
     if (!code) return std::nullopt;
     if (out != nullptr) out[count] = static_cast<char>(*code);
+    rest.remove_prefix(decoded.length);
   }
   return count;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/utf8.hpp"
+
 namespace console {
 namespace {
 
@@ -169,21 +171,8 @@ Progress ProgressOf(std::string_view held) {
   return IsFinal(last) ? Progress::kComplete : Progress::kBroken;
 }
 
-int Utf8Length(unsigned char lead) {
-  return lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-}
-
-// The code page 437 code of a complete UTF-8 character, when it is one of
-// the codes above ASCII; overlong forms and surrogates give none.
-std::optional<unsigned char> Cp437OfUtf8(std::string_view bytes) {
-  const int length = static_cast<int>(bytes.size());
-  char32_t glyph = static_cast<unsigned char>(bytes[0]) & (0x7f >> length);
-  for (int i = 1; i < length; ++i)
-    glyph = glyph << 6 | (static_cast<unsigned char>(bytes[i]) & 0x3f);
-  const char32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (glyph < lowest[length] || glyph > 0x10ffff || (glyph >= 0xd800 && glyph <= 0xdfff)) {
-    return std::nullopt;
-  }
+// The code page 437 code of a character, when it is one of the codes above ASCII.
+std::optional<unsigned char> Cp437CodeAboveAscii(char32_t glyph) {
   const auto code = Cp437Code(glyph);
   if (!code || *code < 0x80) return std::nullopt;
   return *code;
@@ -323,15 +312,22 @@ void KeyDecoder::ContinueEscape(unsigned char byte, KeyBuffer& keys) {
 }
 
 void KeyDecoder::ContinueUtf8(unsigned char byte, KeyBuffer& keys) {
-  if ((byte & 0xc0) != 0x80) {
-    held_.clear();  // a broken character is dropped
-    Start(byte, keys);
-    return;
-  }
   held_.push_back(static_cast<char>(byte));
-  if (static_cast<int>(held_.size()) < Utf8Length(static_cast<unsigned char>(held_[0]))) return;
-  if (const auto code = Cp437OfUtf8(held_)) keys.Push(Text(1, static_cast<char>(*code)));
-  held_.clear();
+  const utf8::Decoded decoded = utf8::DecodeFirst(held_);
+  switch (decoded.status) {
+    case utf8::Decoded::Status::kCutShort:
+      return;
+    case utf8::Decoded::Status::kBad:
+      held_.clear();  // a broken character is dropped; the byte that broke it may start a key
+      Start(byte, keys);
+      return;
+    case utf8::Decoded::Status::kCharacter:
+      held_.clear();
+      if (const auto code = Cp437CodeAboveAscii(decoded.code)) {
+        keys.Push(Text(1, static_cast<char>(*code)));
+      }
+      return;
+  }
 }
 
 // Inside a sequence too long to hold: drop bytes until it ends.

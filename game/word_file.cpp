@@ -1,13 +1,6 @@
 #include "game/word_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -48,7 +41,51 @@ constexpr std::string_view kFolds[] = {
 constexpr char32_t kFirstFolded = 0xc0;
 static_assert(std::size(kFolds) == 0x180 - kFirstFolded);
 
+// Combining marks that, on the letter A..Z or a..z before them, make a
+// letter of the table above (Unicode's canonical compositions), with the
+// letters they go on. A letter so made folds to the letter under it, so a
+// word written decomposed folds as it does composed. A mark anywhere else
+// makes no letter of the table, as its composed character would be none.
+struct CombiningMark {
+  char32_t code;
+  std::string_view letters;
+};
+constexpr CombiningMark kCombiningMarks[] = {
+    {0x300, "AEIOUaeiou"},                // grave
+    {0x301, "ACEILNORSUYZaceilnorsuyz"},  // acute
+    {0x302, "ACEGHIJOSUWYaceghijosuwy"},  // circumflex
+    {0x303, "AINOUainou"},                // tilde
+    {0x304, "AEIOUaeiou"},                // macron
+    {0x306, "AEGIOUaegiou"},              // breve
+    {0x307, "CEGIZcegz"},                 // dot above
+    {0x308, "AEIOUYaeiouy"},              // diaeresis
+    {0x30a, "AUau"},                      // ring above
+    {0x30b, "OUou"},                      // double acute
+    {0x30c, "CDELNRSTZcdelnrstz"},        // caron
+    {0x327, "CGKLNRSTcgklnrst"},          // cedilla
+    {0x328, "AEIUaeiu"},                  // ogonek
+};
+// The combining diacritical marks.
+constexpr char32_t kFirstCombiningMark = 0x300;
+constexpr char32_t kLastCombiningMark = 0x36f;
+
+std::string TooManyWords() {
+  return "more than " + std::to_string(kMaxFileWords) + " different words of twelve letters";
+}
+
+bool Composes(char letter, char32_t mark) {
+  if (letter == 0) return false;
+  const auto* found = std::find_if(std::begin(kCombiningMarks), std::end(kCombiningMarks),
+                                   [&](const CombiningMark& m) { return m.code == mark; });
+  return found != std::end(kCombiningMarks) &&
+         found->letters.find(letter) != std::string_view::npos;
+}
+
 constexpr char32_t kByteOrderMark = 0xfeff;
+
+bool IsAsciiLetter(unsigned char byte) {
+  return static_cast<unsigned char>((byte & ~0x20u) - 'A') < 26;
+}
 
 bool IsBlank(char32_t code) {
   return code == ' ' || code == '\t' || code == '\r';
@@ -56,16 +93,6 @@ bool IsBlank(char32_t code) {
 
 bool IsControl(char32_t code) {
   return code < 0x20 || (code >= 0x7f && code < 0xa0);
-}
-
-std::string Quoted(const SkipExample& example) {
-  std::string text = "line " + std::to_string(example.line) + " \"" + example.text + "\"";
-  if (example.first_line != 0) text += " as line " + std::to_string(example.first_line);
-  return text;
-}
-
-std::string SystemReason(int error) {
-  return std::strerror(error);
 }
 
 }  // namespace
@@ -76,16 +103,19 @@ WordFileReader::WordFileReader() {
 }
 
 bool WordFileReader::Feed(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (failed_) return false;
-    const auto byte = static_cast<unsigned char>(c);
-    // Most bytes are letters A..Z inside a word, the rest mostly ASCII.
-    const auto capital = static_cast<char>(byte & ~0x20u);
-    if (continuations_ == 0 && capital >= 'A' && capital <= 'Z' && started_ && !comment_ &&
-        blanks_ == 0) {
-      Show(byte);
-      AddLetter(capital, byte >= 'a');
-    } else if (continuations_ == 0 && byte < 0x80 && byte != '\n') {
+  std::size_t i = 0;
+  while (i < bytes.size() && !failed_) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (IsAsciiLetter(byte) && started_ && !comment_ && blanks_ == 0 && !utf8_.Inside()) {
+      i = TakeLetters(bytes, i);
+      continue;
+    }
+    ++i;
+    if (byte != '\n' && ++line_bytes_ > kMaxLineBytes) {
+      FailLongLine();
+    } else if (byte == 0) {
+      FailAtLine("holds a NUL byte: not a text file");
+    } else if (!utf8_.Inside() && byte < 0x80 && byte != '\n') {
       TakeCodePoint(byte);
     } else {
       TakeByte(byte);
@@ -94,43 +124,61 @@ bool WordFileReader::Feed(std::string_view bytes) {
   return !failed_;
 }
 
+// Most bytes of a word list are letters A..Z and a..z inside a word: a run
+// of them is taken at once. Kept in locals, as every store into the line's
+// arrays of char would have the reader's state read again.
+std::size_t WordFileReader::TakeLetters(std::string_view bytes, std::size_t from) {
+  unsigned any = 0;  // the bits of the letters, or-ed and and-ed: 0x20 is small
+  unsigned all = 0xff;
+  std::size_t end = from;
+  for (; end < bytes.size() && IsAsciiLetter(static_cast<unsigned char>(bytes[end])); ++end) {
+    any |= static_cast<unsigned char>(bytes[end]);
+    all &= static_cast<unsigned char>(bytes[end]);
+  }
+  const std::size_t count = end - from;
+  line_bytes_ += count;
+  if (line_bytes_ > kMaxLineBytes) {
+    FailLongLine();
+    return end;
+  }
+  const std::size_t room = shown_size_ < kShownBytes ? kShownBytes - shown_size_ : 0;
+  shown_size_ += bytes.copy(shown_.data() + shown_size_, std::min(count, room), from);
+  if (count > room) shown_cut_ = true;
+  const std::size_t first = letter_count_;
+  const std::size_t kept = first < kWordLength ? std::min(count, kWordLength - first) : 0;
+  for (std::size_t k = 0; k < kept; ++k) {
+    letters_[first + k] = static_cast<char>(bytes[from + k] & ~0x20);
+  }
+  letter_count_ = first + count;
+  if ((any & 0x20) != 0) lower_ = true;
+  if ((all & 0x20) == 0) upper_ = true;
+  previous_letter_ = bytes[end - 1];
+  return end;
+}
+
 void WordFileReader::Fail(std::string error) {
   if (failed_) return;
   failed_ = true;
   contents_.error = std::move(error);
 }
 
-void WordFileReader::FailNotUtf8() {
-  Fail("line " + std::to_string(line_) + " is not UTF-8");
+void WordFileReader::FailAtLine(std::string_view what) {
+  Fail("line " + std::to_string(line_) + " " + std::string(what));
 }
 
-// UTF-8 as it is defined: no overlong forms, no surrogates, nothing past U+10FFFF.
+void WordFileReader::FailLongLine() {
+  FailAtLine("is longer than " + std::to_string(kMaxLineBytes) + " bytes: not a word list");
+}
+
 void WordFileReader::TakeByte(unsigned char byte) {
-  if (continuations_ > 0) {
-    if (byte < low_ || byte > high_) return FailNotUtf8();
-    code_ = (code_ << 6) | (byte & 0x3fu);
-    low_ = 0x80;
-    high_ = 0xbf;
-    if (--continuations_ == 0) TakeCodePoint(code_);
-    return;
-  }
-  if (byte == '\n') return EndLine();
-  if (byte < 0x80) return TakeCodePoint(byte);
-  if (byte >= 0xc2 && byte <= 0xdf) {
-    continuations_ = 1;
-    code_ = byte & 0x1fu;
-  } else if (byte >= 0xe0 && byte <= 0xef) {
-    continuations_ = 2;
-    code_ = byte & 0x0fu;
-    if (byte == 0xe0) low_ = 0xa0;
-    if (byte == 0xed) high_ = 0x9f;
-  } else if (byte >= 0xf0 && byte <= 0xf4) {
-    continuations_ = 3;
-    code_ = byte & 0x07u;
-    if (byte == 0xf0) low_ = 0x90;
-    if (byte == 0xf4) high_ = 0x8f;
-  } else {
-    FailNotUtf8();
+  if (byte == '\n' && !utf8_.Inside()) return EndLine();
+  switch (utf8_.Push(byte)) {
+    case console::utf8::Decoder::Step::kCharacter:
+      return TakeCodePoint(utf8_.Code());
+    case console::utf8::Decoder::Step::kMore:
+      return;
+    case console::utf8::Decoder::Step::kBad:
+      return FailAtLine("is not UTF-8");
   }
 }
 
@@ -151,9 +199,16 @@ void WordFileReader::TakeByte(unsigned char byte) {
   }
   Show(code);
 
+  if (code >= kFirstCombiningMark && code <= kLastCombiningMark) {
+    if (!Composes(previous_letter_, code)) not_a_letter_ = true;
+    previous_letter_ = 0;  // no letter of the table takes two marks
+    return;
+  }
   std::string_view fold;
   const char ascii = static_cast<char>(code);
-  if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')) {
+  const bool ascii_letter = code < 0x80 && IsAsciiLetter(static_cast<unsigned char>(code));
+  previous_letter_ = ascii_letter ? ascii : 0;
+  if (ascii_letter) {
     fold = {&ascii, 1};
   } else if (code >= kFirstFolded && code < kFirstFolded + std::size(kFolds)) {
     fold = kFolds[code - kFirstFolded];
@@ -189,11 +244,14 @@ void WordFileReader::TakeByte(unsigned char byte) {
 void WordFileReader::EndLine() {
   if (started_ && !comment_) {
     // The first small letter makes it a lower-case file: the words in
-    // capitals before it were names.
+    // capitals before it, copies too, were names.
     if (lower_ && !lower_case_file_) {
       lower_case_file_ = true;
-      contents_.skipped[static_cast<std::size_t>(SkipReason::kName)] += entries_.size();
+      contents_.skipped[static_cast<std::size_t>(SkipReason::kName)] += capital_words_;
+      contents_.skipped[static_cast<std::size_t>(SkipReason::kDuplicate)] = 0;
+      contents_.examples[static_cast<std::size_t>(SkipReason::kDuplicate)].clear();
       entries_.clear();
+      too_many_capitals_ = false;
     }
     if (not_a_letter_) {
       Skip(SkipReason::kNotALetter);
@@ -202,19 +260,35 @@ void WordFileReader::EndLine() {
     } else if (upper_ && lower_case_file_) {
       Skip(SkipReason::kName);
     } else {
-      // A word in capitals is a name if a small letter comes later: its
-      // example is kept, its count waits.
-      auto& names = contents_.examples[static_cast<std::size_t>(SkipReason::kName)];
-      if (upper_ && names.size() < kExamplesPerReason) names.push_back({line_, Shown()});
-      const auto line = static_cast<std::uint32_t>(
-          std::min<std::uint64_t>(line_, std::numeric_limits<std::uint32_t>::max()));
-      entries_.push_back({letters_, line});
-      if (entries_.size() == 2 * kMaxFileWords) Compact();
+      Take();
     }
   }
   ++line_;
   started_ = comment_ = not_a_letter_ = upper_ = lower_ = shown_cut_ = false;
-  blanks_ = letter_count_ = shown_size_ = 0;
+  blanks_ = letter_count_ = shown_size_ = line_bytes_ = 0;
+  previous_letter_ = 0;
+}
+
+// A word of twelve letters. One in capitals is a name if a small letter
+// comes later: its example is kept, its count waits.
+void WordFileReader::Take() {
+  if (!lower_case_file_) {
+    ++capital_words_;
+    auto& names = contents_.examples[static_cast<std::size_t>(SkipReason::kName)];
+    if (names.size() < kExamplesPerReason) names.push_back({line_, Shown()});
+    if (too_many_capitals_) return;
+  }
+  const auto line = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(line_, std::numeric_limits<std::uint32_t>::max()));
+  entries_.push_back({letters_, line});
+  if (entries_.size() < 2 * kMaxFileWords) return;
+  Compact();
+  if (entries_.size() <= kMaxFileWords) return;
+  if (lower_case_file_) return Fail(TooManyWords());
+  // Words in capitals may still turn out names: until a small letter comes,
+  // they are only counted.
+  too_many_capitals_ = true;
+  entries_.clear();
 }
 
 std::string WordFileReader::Shown() const {
@@ -250,78 +324,20 @@ void WordFileReader::Compact() {
     }
   }
   entries_.erase(kept, entries_.end());
-  if (entries_.size() > kMaxFileWords) {
-    Fail("more than " + std::to_string(kMaxFileWords) + " different words of twelve letters");
-  }
 }
 
 WordFileContents WordFileReader::Finish() {
-  if (continuations_ > 0) FailNotUtf8();
-  if (!contents_.error.empty()) return std::move(contents_);
+  if (utf8_.Inside()) FailAtLine("is not UTF-8");
+  if (failed_) return std::move(contents_);
   EndLine();
   if (!lower_case_file_) contents_.examples[static_cast<std::size_t>(SkipReason::kName)].clear();
-  Compact();
-  if (!contents_.error.empty()) return std::move(contents_);
+  if (!too_many_capitals_) Compact();
+  if (too_many_capitals_ || entries_.size() > kMaxFileWords) Fail(TooManyWords());
+  if (failed_) return std::move(contents_);
   contents_.letters.reserve(entries_.size() * kWordLength);
   for (const Entry& e : entries_) contents_.letters.append(e.word.begin(), e.word.end());
   std::vector<Entry>().swap(entries_);
   return std::move(contents_);
-}
-
-WordFileContents ReadWordFile(const std::string& path) {
-  WordFileContents failed;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    failed.error = SystemReason(errno);
-    return failed;
-  }
-  struct stat status {};
-  if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    close(fd);
-    failed.error = SystemReason(EISDIR);
-    return failed;
-  }
-  WordFileReader reader;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      failed.error = SystemReason(errno);
-      close(fd);
-      return failed;
-    }
-    if (n == 0 || !reader.Feed({buffer, static_cast<std::size_t>(n)})) break;
-  }
-  close(fd);
-  return reader.Finish();
-}
-
-std::string WordFileSummary(std::string_view path, const WordFileContents& contents) {
-  static constexpr const char* kReasons[kSkipReasons] = {"another length", "not a letter", "name",
-                                                         "duplicate"};
-  std::string text(path);
-  const std::size_t count = contents.WordCount();
-  text += count == 0   ? ": no usable word\n"
-          : count == 1 ? ": 1 usable word\n"
-                       : ": " + std::to_string(count) + " usable words\n";
-  const bool any = std::any_of(contents.skipped.begin(), contents.skipped.end(),
-                               [](std::uint64_t n) { return n > 0; });
-  if (any) text += "skipped lines, by reason:\n";
-  for (std::size_t r = 0; r < kSkipReasons; ++r) {
-    if (contents.skipped[r] == 0) continue;
-    char head[48];
-    std::snprintf(head, sizeof head, "  %-16s%10llu", kReasons[r],
-                  static_cast<unsigned long long>(contents.skipped[r]));
-    text += head;
-    const char* between = "  (";
-    for (const SkipExample& example : contents.examples[r]) {
-      text += between + Quoted(example);
-      between = ", ";
-    }
-    text += contents.examples[r].empty() ? "\n" : ")\n";
-  }
-  return text;
 }
 
 }  // namespace game

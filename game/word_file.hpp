@@ -1,5 +1,6 @@
 // A word file of the player's own: UTF-8 text, one word a line, each word
-// folded to capitals A..Z; the words of twelve letters are the game's.
+// folded to capitals A..Z; the words of twelve letters are the game's. Bytes
+// in, words out: opening and reading the file is for its caller.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/utf8.hpp"
 #include "game/game_state.hpp"
 
 namespace game {
@@ -16,6 +18,8 @@ namespace game {
 // More distinct words than this and the file is refused: far more than any
 // dictionary holds of twelve letters, and the memory stays a few megabytes.
 inline constexpr std::size_t kMaxFileWords = 100'000;
+// A longer line is no word list's: the file is refused.
+inline constexpr std::size_t kMaxLineBytes = 4096;
 
 // Why a line that holds something other than a comment is not a word of the game.
 enum class SkipReason { kLength, kNotALetter, kName, kDuplicate };
@@ -38,7 +42,7 @@ struct WordFileContents {
 };
 
 // Reads a word file piece by piece: memory stays bounded whatever the
-// length of a line or of the file.
+// length of the file.
 class WordFileReader {
  public:
   WordFileReader();
@@ -53,29 +57,35 @@ class WordFileReader {
     std::uint32_t line;  // clamped: only a duplicate's example shows it
   };
 
+  std::size_t TakeLetters(std::string_view bytes, std::size_t from);
   void TakeByte(unsigned char byte);
   void TakeCodePoint(char32_t code);
   void AddLetter(char capital, bool small);
   void Show(char32_t code);
   std::string Shown() const;
   void EndLine();
+  void Take();
   void Skip(SkipReason reason);
   void Compact();
   void Fail(std::string error);
-  void FailNotUtf8();
+  void FailAtLine(std::string_view what);
+  void FailLongLine();
 
   WordFileContents contents_;
   std::vector<Entry> entries_;
   bool lower_case_file_ = false;
+  // Until a small letter comes, every word taken is in capitals, and all of
+  // them, copies too, become names if one does.
+  std::uint64_t capital_words_ = 0;
+  bool too_many_capitals_ = false;  // more than can be held: none are
   bool failed_ = false;
 
   // The line being read.
   std::uint64_t line_ = 1;
-  char32_t code_ = 0;         // the UTF-8 sequence so far
-  int continuations_ = 0;     // bytes still to come in it
-  unsigned char low_ = 0x80;  // the range of its next byte
-  unsigned char high_ = 0xbf;
-  bool started_ = false;  // a character other than a blank was seen
+  std::size_t line_bytes_ = 0;
+  console::utf8::Decoder utf8_;
+  char previous_letter_ = 0;  // A..Z or a..z, when the last character was one
+  bool started_ = false;      // a character other than a blank was seen
   bool comment_ = false;
   bool not_a_letter_ = false;
   bool upper_ = false;
@@ -89,12 +99,5 @@ class WordFileReader {
   std::size_t shown_size_ = 0;
   bool shown_cut_ = false;
 };
-
-// Reads the word file at `path`: a file, a pipe or a terminal, never a directory.
-WordFileContents ReadWordFile(const std::string& path);
-
-// What --check prints: the number of usable words, then the skipped lines by
-// reason with their first examples.
-std::string WordFileSummary(std::string_view path, const WordFileContents& contents);
 
 }  // namespace game

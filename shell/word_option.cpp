@@ -1,6 +1,7 @@
 #include "shell/word_option.hpp"
 
-#include "game/word_file.hpp"
+#include "shell/word_file_io.hpp"
+#include "shell/word_file_summary.hpp"
 
 namespace shell {
 
@@ -8,7 +9,7 @@ WordOption TakeWordOption(const Options& options) {
   WordOption taken;
   if (!options.words) return taken;
   const std::string& path = *options.words;
-  game::WordFileContents contents = game::ReadWordFile(path);
+  game::WordFileContents contents = ReadWordFile(path);
   if (!contents.error.empty()) {
     taken.exit_status = 1;
     taken.err = "lettervloed: " + path + ": " + contents.error + "\n";
@@ -17,10 +18,10 @@ WordOption TakeWordOption(const Options& options) {
   const bool usable = contents.WordCount() > 0;
   if (options.check) {
     taken.exit_status = usable ? 0 : 1;
-    taken.out = game::WordFileSummary(path, contents);
+    taken.out = WordFileSummary(path, contents);
   } else if (!usable) {
     taken.exit_status = 1;
-    taken.err = "lettervloed: " + game::WordFileSummary(path, contents);
+    taken.err = "lettervloed: " + WordFileSummary(path, contents);
   } else {
     taken.words = std::move(contents.letters);
   }

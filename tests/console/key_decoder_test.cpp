@@ -163,6 +163,8 @@ const std::vector<Case>& Sequences() {
       {"no-break space", "\xc2\xa0", {"\xff"}},
       {"glyphs outside code page 437 and below 128", "\xe2\x82\xac\xe2\x98\xba", {}},
       {"broken UTF-8", "\xc3(\xc0\xaf\xe0\x80\xaf\xed\xa0\x80\xff.", {"(", "."}},
+      {"overlong forms of e acute and a box corner", "\xe0\x83\xa9\xf0\x82\x95\x94", {}},
+      {"a character broken off by the next", "\xe2\x95\xc3\xa9", {"\x82"}},
   };
   return cases;
 }
@@ -254,6 +256,25 @@ TEST(KeyDecoderTest, HeldBytesGivenUpAfterTheDelay) {
     Keys expected = c.keys;
     expected.push_back("A");
     EXPECT_EQ(Take(buffer), expected) << c.what;
+  }
+}
+
+// A byte no character can continue with is told at once: nothing is held
+// for the Esc delay, and the next key comes straight away.
+TEST(KeyDecoderTest, BrokenUtf8IsNotHeld) {
+  const Case cases[] = {
+      {"overlong of three bytes", "\xe0\x83", {}},
+      {"overlong of four bytes", "\xf0\x82", {}},
+      {"a surrogate", "\xed\xa0", {}},
+      {"past U+10FFFF", "\xf4\x90", {}},
+      {"a lead broken off by a lead, then ASCII", "\xc3\xc3(", {"("}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(true, kDelay);
+    KeyBuffer buffer;
+    decoder.Push(c.bytes, 0ms, buffer);
+    EXPECT_EQ(decoder.HeldUntil(), std::nullopt) << c.what;
+    EXPECT_EQ(Take(buffer), c.keys) << c.what;
   }
 }
 

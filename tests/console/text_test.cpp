@@ -1,9 +1,11 @@
 // The text functions and the number formats.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/cp437.hpp"
 
 namespace console {
 namespace {
@@ -103,6 +105,17 @@ TEST(Cp437, RoundTripOfScreenGlyphs) {
     EXPECT_EQ(Cp437Code(Cp437Glyph(static_cast<std::uint8_t>(code))), code) << code;
   }
   EXPECT_EQ(Cp437Glyph(130), U'é');
+}
+
+// Only UTF-8 as it is defined converts: an overlong é, a surrogate, a cut-off
+// character give no codes, and no literal compiles with one.
+TEST(Cp437, RefusesWhatIsNotUtf8) {
+  static_assert(cp437::Convert("\xc3\xa9", nullptr) == 1);
+  static_assert(!cp437::Convert("\xe0\x83\xa9", nullptr));
+  for (const char* bytes : {"\xe0\x83\xa9", "\xc1\x81", "\xed\xa0\x80", "ab\xc3"}) {
+    EXPECT_EQ(cp437::Convert(bytes, nullptr), std::nullopt) << bytes;
+    EXPECT_THROW(Cp437FromUtf8(bytes), std::invalid_argument) << bytes;
+  }
 }
 
 }  // namespace

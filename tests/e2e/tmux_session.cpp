@@ -15,6 +15,8 @@
 #include <string_view>
 #include <thread>
 
+#include "console/utf8.hpp"
+
 extern char** environ;
 
 namespace e2e {
@@ -180,7 +182,8 @@ PaneImage PaneImage::FromSgr(const std::string& captured) {
     } else if (c < 0x20) {
       ++i;
     } else {
-      const std::size_t length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+      const std::size_t length =
+          console::utf8::DecodeFirst(std::string_view(captured).substr(i)).length;
       ShownCell cell = pen;
       cell.glyph = captured.substr(i, length);
       if (line_drawing) cell.glyph = LineDrawingGlyph(cell.glyph);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "console/utf8.hpp"
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/tmux_session.hpp"
 
@@ -34,31 +35,18 @@ bool HasTerminfo(const std::string& term) {
   return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The length of a UTF-8 character from its first byte; 0 for a byte that
-// cannot start one.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xc2) return 0;
-  if (lead < 0xe0) return 2;
-  if (lead < 0xf0) return 3;
-  return lead < 0xf5 ? 4 : 0;
-}
-
 // Every captured row is whole UTF-8 with no replacement character and, in a
 // locale that is not UTF-8, plain ASCII.
 testing::AssertionResult NoBrokenBytes(const std::vector<std::string>& rows, bool utf8) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const std::string& row = rows[r];
+    const std::string_view row = rows[r];
     for (std::size_t i = 0; i < row.size();) {
-      const std::size_t length = Utf8Length(static_cast<unsigned char>(row[i]));
-      bool whole = length > 0 && i + length <= row.size() && (utf8 || length == 1);
-      for (std::size_t k = 1; whole && k < length; ++k) {
-        whole = (static_cast<unsigned char>(row[i + k]) & 0xc0) == 0x80;
-      }
-      if (!whole || row.compare(i, length, "\xef\xbf\xbd") == 0) {
+      const auto decoded = console::utf8::DecodeFirst(row.substr(i));
+      if (decoded.status != console::utf8::Decoded::Status::kCharacter ||
+          decoded.code == console::utf8::kReplacement || (!utf8 && decoded.length > 1)) {
         return testing::AssertionFailure() << "row " << r + 1 << ", byte " << i << ": " << row;
       }
-      i += length;
+      i += decoded.length;
     }
   }
   return testing::AssertionSuccess();

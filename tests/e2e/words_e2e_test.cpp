@@ -78,6 +78,7 @@ TEST_F(WordFileEndToEnd, ABadFileIsRefusedBeforeTheScreenOpens) {
   const std::string missing = (dir_ / "missing").string();
   const std::string latin1 = Write("latin1", "zonnebloemen\nfietsenmaker\ncaf\xe9\n");
   const std::string none = Write("none", "fiets\n# bloemen\nzonnebloem\n");
+  const std::string long_line = Write("long", "zonnebloemen\n" + std::string(5000, 'a') + "\n");
   const struct {
     std::vector<std::string> args;
     std::string output;
@@ -85,6 +86,11 @@ TEST_F(WordFileEndToEnd, ABadFileIsRefusedBeforeTheScreenOpens) {
       {{"--words", missing}, "lettervloed: " + missing + ": No such file or directory\r\n"},
       {{"--words", dir_.string()}, "lettervloed: " + dir_.string() + ": Is a directory\r\n"},
       {{"--words", latin1}, "lettervloed: " + latin1 + ": line 3 is not UTF-8\r\n"},
+      // Read no further than the first NUL: /dev/zero ends at once.
+      {{"--words", "/dev/zero", "--check"},
+       "lettervloed: /dev/zero: line 1 holds a NUL byte: not a text file\r\n"},
+      {{"--words", long_line},
+       "lettervloed: " + long_line + ": line 2 is longer than 4096 bytes: not a word list\r\n"},
       {{"--silent", "--words", none},
        "lettervloed: " + none +
            ": no usable word\r\n"

@@ -1,17 +1,12 @@
 // A word file of the player's own: folding, the skipped lines and their
-// reasons, bad input, and the system's files.
+// reasons, decomposed letters, bad input, and counts whatever the file's size.
 #include "game/word_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cctype>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace game {
@@ -54,6 +49,14 @@ TEST(WordFile, FoldsAndSkips) {
       {"cedilla, tilde, ring", "çñåõãçñåõãçñ\n", {"CNAOACNAOACN"}, {}},
       {"Latin Extended-A", "łódźśćžščřňő\n", {"LODZSCZSCRNO"}, {}},
       {"ligatures spelled out", "ĳzerwinkels\nstraßenbahn\n", {"IJZERWINKELS", "STRASSENBAHN"}, {}},
+      {"combining marks on their letters",
+       "coo\u0308rdinaties\nideee\u0308nbussen\n",
+       {"COORDINATIES", "IDEEENBUSSEN"},
+       {}},
+      {"combining marks on capitals",
+       "S\u030cKODAFABRIEK\nI\u0307STANBULJEXX\n",
+       {"ISTANBULJEXX", "SKODAFABRIEK"},
+       {}},
       // Lines that are not words, skipped without a count.
       {"blank and comment lines",
        "\n   \n\t\n# zwangerschap\n  #x\nzwangerschap\n",
@@ -82,6 +85,23 @@ TEST(WordFile, FoldsAndSkips) {
       {"a letter that does not fold", "þingvellirxx\nαβγδεζηθικλμ\n", {}, {0, 2, 0, 0}},
       {"a sign of Latin-1", "aankondig×ng\n", {}, {0, 1, 0, 0}},
       {"a control character", "aankondig\x01ng\n", {}, {0, 1, 0, 0}},
+      {"a combining mark with no letter before it",
+       "\xef\xbb\xbf\u0301aankondiging\n \u0301zwangerschap\n\u0308aankondiging\n",
+       {},
+       {0, 3, 0, 0}},
+      {"a combining mark that makes no letter that folds",
+       "q\u0301uatrecentos\nve\u0323rkeerslich\n",
+       {},
+       {0, 2, 0, 0}},
+      {"two combining marks on a letter",
+       "coo\u0308\u0301rdinaties\nu\u0308\u0304bermorgenxx\n",
+       {},
+       {0, 2, 0, 0}},
+      {"a combining mark on a letter already composed", "coö\u0308rdinaties\n", {}, {0, 1, 0, 0}},
+      {"a line of 4096 bytes",
+       std::string(4096, 'a') + "\n" + std::string(4096, '-'),
+       {},
+       {1, 1, 0, 0}},
       // Names and files in capitals.
       {"a capital in a lower-case file",
        "Zwitserlands\nzwangerschap\nAmsterdammer\n",
@@ -112,12 +132,15 @@ TEST(WordFile, FoldsAndSkips) {
   }
 }
 
-TEST(WordFile, RefusesWhatIsNotUtf8WithItsLine) {
+TEST(WordFile, RefusesWhatIsNoTextOrNoWordListWithItsLine) {
+  const std::string kNul = "holds a NUL byte: not a text file";
+  const std::string kLong = "is longer than 4096 bytes: not a word list";
   const struct {
     const char* what;
     std::string bytes;
-    const char* error;
+    std::string error;
   } cases[] = {
+      // Not UTF-8.
       {"Latin-1", "zwangerschap\ncaf\xe9\n", "line 2 is not UTF-8"},
       {"a lone continuation byte", "\x80", "line 1 is not UTF-8"},
       {"an overlong slash", "a\nb\n\xc0\xaf\n", "line 3 is not UTF-8"},
@@ -127,11 +150,58 @@ TEST(WordFile, RefusesWhatIsNotUtf8WithItsLine) {
       {"a line end inside a character", "ab\xc3\nc\n", "line 1 is not UTF-8"},
       {"cut off at the end", "zwangerschap\nab\xc3", "line 2 is not UTF-8"},
       {"in a comment", "# caf\xe9\n", "line 1 is not UTF-8"},
+      // A NUL byte, wherever it is.
+      {"NUL bytes alone", std::string(100, '\0'), "line 1 " + kNul},
+      {"a NUL inside a word", "zwangerschap\naankon" + std::string(1, '\0') + "diging\n",
+       "line 2 " + kNul},
+      {"a NUL in a comment", "\n\n# " + std::string(1, '\0') + "\n", "line 3 " + kNul},
+      {"a NUL inside a character", "\xc3" + std::string(1, '\0'), "line 1 " + kNul},
+      // A line too long to be a word's.
+      {"4097 letters", "zwangerschap\n" + std::string(4097, 'a'), "line 2 " + kLong},
+      {"4097 signs", std::string(4097, '-') + "\n", "line 1 " + kLong},
+      {"a comment of 4097 bytes", "#" + std::string(4096, ' ') + "\n", "line 1 " + kLong},
+      {"a megabyte of letters, then a NUL", std::string(1 << 20, 'a') + '\0', "line 1 " + kLong},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ReadAll(c.bytes).error, c.error);
     EXPECT_EQ(ReadByteByByte(c.bytes).error, c.error);
+  }
+}
+
+// Refused, the reader takes no more bytes, so its caller reads no more.
+TEST(WordFile, ARefusedFileTakesNoMoreBytes) {
+  WordFileReader reader;
+  EXPECT_TRUE(reader.Feed("zwangerschap\n"));
+  EXPECT_FALSE(reader.Feed(std::string("aan\0kondiging\n", 15)));
+  EXPECT_FALSE(reader.Feed("aankondiging\n"));
+  const WordFileContents contents = reader.Finish();
+  EXPECT_EQ(contents.error, "line 2 holds a NUL byte: not a text file");
+  EXPECT_EQ(contents.WordCount(), 0u);
+}
+
+// The same list composed (NFC, as most editors save) and decomposed (NFD, as
+// macOS writes file names): the same words, the same skipped lines.
+TEST(WordFile, DecomposedLettersFoldAsComposedOnes) {
+  const std::string composed =
+      "coördinaties\nideeënbussen\nélèvecrêpéáà\nçñåõãçñåõãçñ\nłódźśćžščřňő\n"
+      "ÿsselmonding\nŠKODAFABRIEK\nİstanbuljexx\ncoordinaties\nvẹrkeerslich\n"
+      "ǖbermorgenxx\ncoördinatie\n";
+  const std::string decomposed =
+      "coo\u0308rdinaties\nideee\u0308nbussen\n"
+      "e\u0301le\u0300vecre\u0302pe\u0301a\u0301a\u0300\n"
+      "c\u0327n\u0303a\u030ao\u0303a\u0303c\u0327n\u0303a\u030ao\u0303a\u0303c\u0327n\u0303\n"
+      "\u0142o\u0301dz\u0301s\u0301c\u0301z\u030cs\u030cc\u030cr\u030cn\u030co\u030b\n"
+      "y\u0308sselmonding\nS\u030cKODAFABRIEK\nI\u0307stanbuljexx\ncoordinaties\n"
+      "ve\u0323rkeerslich\nu\u0308\u0304bermorgenxx\ncoo\u0308rdinatie\n";
+  const std::vector<std::string> words = {"CNAOACNAOACN", "COORDINATIES", "ELEVECREPEAA",
+                                          "IDEEENBUSSEN", "LODZSCZSCRNO", "YSSELMONDING"};
+  for (const std::string* file : {&composed, &decomposed}) {
+    SCOPED_TRACE(file == &composed ? "composed" : "decomposed");
+    const WordFileContents contents = ReadAll(*file);
+    EXPECT_EQ(contents.error, "");
+    EXPECT_EQ(Words(contents), words);
+    EXPECT_EQ(contents.skipped, (Counts{1, 2, 2, 1}));
   }
 }
 
@@ -171,98 +241,54 @@ TEST(WordFile, AWordRepeatedHalfAMillionTimesIsOneWord) {
   EXPECT_EQ(contents.examples[3][2].line, 5u);
 }
 
-TEST(WordFile, SummaryGivesCountsAndTheFirstExamples) {
-  const std::string file =
-      "# my list\n"
-      "zwangerschap\n"
-      "aankondiging\n"
-      "a\n"
-      "bb\n"
-      "ccc\n"
-      "dddd\n"
-      "aanvals-linie\n"
-      "Zwitserlands\n"
-      "coördinaties\n"
-      "coordinaties\n"
-      "aankondigingen en nog een heel lange regel daarachter\n";
-  EXPECT_EQ(WordFileSummary("list.txt", ReadAll(file)),
-            "list.txt: 3 usable words\n"
-            "skipped lines, by reason:\n"
-            "  another length           4  (line 4 \"a\", line 5 \"bb\", line 6 \"ccc\")\n"
-            "  not a letter             2  (line 8 \"aanvals-linie\", "
-            "line 12 \"aankondigingen en nog een heel lange reg...\")\n"
-            "  name                     1  (line 9 \"Zwitserlands\")\n"
-            "  duplicate                1  (line 11 \"COORDINATIES\" as line 10)\n");
-  EXPECT_EQ(WordFileSummary("een.txt", ReadAll("zwangerschap")), "een.txt: 1 usable word\n");
-  EXPECT_EQ(WordFileSummary("leeg.txt", ReadAll("# nothing\n\n")), "leeg.txt: no usable word\n");
-}
+// The counts of a kind of file are the same whatever its size, on either
+// side of the sizes at which the reader compacts its words (every 200 000
+// taken) and refuses a file (more than 100 000 different words).
+TEST(WordFile, CountsTheSameWhateverTheSize) {
+  const struct {
+    const char* what;
+    bool capitals;
+    bool small_word_after;  // makes every word in capitals a name, copies too
+  } kinds[] = {
+      {"capitals", true, false},
+      {"small letters", false, false},
+      {"capitals, then a small word", true, true},
+  };
+  for (const auto& kind : kinds) {
+    for (const std::uint64_t k : {3u, 50'000u, 99'999u, 100'000u, 100'001u, 150'000u}) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + std::to_string(k) + " words twice");
+      WordFileReader reader;
+      for (int copy = 0; copy < 2; ++copy) {
+        for (std::uint64_t n = 0; n < k; ++n) {
+          std::string line = NumberedWord(n) + "\n";
+          if (kind.capitals) {
+            for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          }
+          reader.Feed(line);
+        }
+      }
+      if (kind.small_word_after) reader.Feed("zwangerschap\n");
+      const WordFileContents contents = reader.Finish();
 
-class WordFileOnDisk : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ =
-        std::filesystem::temp_directory_path() / ("lettervloed-words-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
-
-  std::filesystem::path dir_;
-};
-
-TEST_F(WordFileOnDisk, TheSystemsReasons) {
-  EXPECT_EQ(ReadWordFile((dir_ / "missing").string()).error, "No such file or directory");
-  EXPECT_EQ(ReadWordFile(dir_.string()).error, "Is a directory");
-  EXPECT_EQ(ReadWordFile(Write("f", "x") + "/below").error, "Not a directory");
-}
-
-TEST_F(WordFileOnDisk, ALineOfAMegabyte) {
-  const std::string path = Write("long", "zwangerschap\n" + std::string(1 << 20, 'a') + "\n" +
-                                             std::string(1 << 20, '-') + "\naankondiging");
-  const WordFileContents contents = ReadWordFile(path);
-  EXPECT_EQ(contents.error, "");
-  EXPECT_EQ(Words(contents), (std::vector<std::string>{"AANKONDIGING", "ZWANGERSCHAP"}));
-  EXPECT_EQ(contents.skipped, (Counts{1, 1, 0, 0}));
-  EXPECT_EQ(contents.examples[0][0].text, std::string(40, 'a') + "...");
-}
-
-TEST_F(WordFileOnDisk, APipe) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  std::thread writer([&] {
-    const std::string lines = "aankondiging\nzwangerschap\n";
-    for (int i = 0; i < 10'000; ++i) {
-      if (write(ends[1], lines.data(), lines.size()) < 0) break;
+      std::vector<std::uint64_t> example_lines;
+      const auto& examples = contents.examples[kind.small_word_after ? 2 : 3];
+      for (const SkipExample& example : examples) example_lines.push_back(example.line);
+      if (kind.small_word_after) {
+        EXPECT_EQ(contents.error, "");
+        EXPECT_EQ(Words(contents), std::vector<std::string>{"ZWANGERSCHAP"});
+        EXPECT_EQ(contents.skipped, (Counts{0, 0, 2 * k, 0}));
+        EXPECT_EQ(example_lines, (std::vector<std::uint64_t>{1, 2, 3}));
+      } else if (k > kMaxFileWords) {
+        EXPECT_EQ(contents.error, "more than 100000 different words of twelve letters");
+      } else {
+        EXPECT_EQ(contents.error, "");
+        EXPECT_EQ(contents.WordCount(), k);
+        EXPECT_EQ(contents.skipped, (Counts{0, 0, 0, k}));
+        EXPECT_EQ(example_lines, (std::vector<std::uint64_t>{k + 1, k + 2, k + 3}))
+            << "the first copies";
+      }
     }
-    close(ends[1]);
-  });
-  const WordFileContents contents = ReadWordFile("/dev/fd/" + std::to_string(ends[0]));
-  writer.join();
-  close(ends[0]);
-  EXPECT_EQ(contents.error, "");
-  EXPECT_EQ(Words(contents), (std::vector<std::string>{"AANKONDIGING", "ZWANGERSCHAP"}));
-  EXPECT_EQ(contents.skipped, (Counts{0, 0, 0, 19'998}));
-}
-
-// Debian's Dutch word list, as wdutch 1:2.20.19 (Debian 12) has it.
-TEST(WordFileDictionary, TheDutchWordList) {
-  const char* path = "/usr/share/dict/nederlands";
-  if (access(path, R_OK) != 0) GTEST_SKIP() << path << " is not installed (Debian: wdutch)";
-  const WordFileContents contents = ReadWordFile(path);
-  EXPECT_EQ(contents.error, "");
-  EXPECT_EQ(contents.WordCount(), 36'909u);
-  EXPECT_EQ(contents.skipped, (Counts{356'729, 17'620, 2'025, 5}));
-  EXPECT_EQ(contents.letters.substr(0, 12), "AALBESSENJAM");
-  EXPECT_EQ(contents.letters.substr(contents.letters.size() - 12), "ZWINGELSPAAN");
-  ASSERT_EQ(contents.examples[2].size(), 3u);
-  EXPECT_EQ(contents.examples[2][0].text, "Aalberselaan");
-  ASSERT_EQ(contents.examples[3].size(), 3u);
-  EXPECT_EQ(contents.examples[3][1].text, "MAISKIEMOLIE") << "maïskiemolie after maiskiemolie";
+  }
 }
 
 }  // namespace

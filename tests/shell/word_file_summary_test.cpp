@@ -1,0 +1,45 @@
+// What --check prints: the usable count, then the skipped lines by reason
+// with their first examples.
+#include "shell/word_file_summary.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace shell {
+namespace {
+
+game::WordFileContents ReadAll(std::string_view bytes) {
+  game::WordFileReader reader;
+  reader.Feed(bytes);
+  return reader.Finish();
+}
+
+TEST(WordFileSummary, GivesCountsAndTheFirstExamples) {
+  const std::string file =
+      "# my list\n"
+      "zwangerschap\n"
+      "aankondiging\n"
+      "a\n"
+      "bb\n"
+      "ccc\n"
+      "dddd\n"
+      "aanvals-linie\n"
+      "Zwitserlands\n"
+      "coördinaties\n"
+      "coordinaties\n"
+      "aankondigingen en nog een heel lange regel daarachter\n";
+  EXPECT_EQ(WordFileSummary("list.txt", ReadAll(file)),
+            "list.txt: 3 usable words\n"
+            "skipped lines, by reason:\n"
+            "  another length           4  (line 4 \"a\", line 5 \"bb\", line 6 \"ccc\")\n"
+            "  not a letter             2  (line 8 \"aanvals-linie\", "
+            "line 12 \"aankondigingen en nog een heel lange reg...\")\n"
+            "  name                     1  (line 9 \"Zwitserlands\")\n"
+            "  duplicate                1  (line 11 \"COORDINATIES\" as line 10)\n");
+  EXPECT_EQ(WordFileSummary("een.txt", ReadAll("zwangerschap")), "een.txt: 1 usable word\n");
+  EXPECT_EQ(WordFileSummary("leeg.txt", ReadAll("# nothing\n\n")), "leeg.txt: no usable word\n");
+}
+
+}  // namespace
+}  // namespace shell
