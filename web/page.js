@@ -9,6 +9,8 @@
   const touchKeys = document.getElementById('touch-keys');
   const params = new URLSearchParams(location.search);
   let running = false;
+  // The answer field is open: taps bring up the phone's keyboard.
+  let answerOpen = false;
 
   ConsoleWeb.attach(canvas);
 
@@ -87,7 +89,6 @@
   });
 
   // Letters typed on a phone's keyboard arrive as input, often without keys.
-  let answerOpen = false;
   ConsoleWeb.onCursorShown = (shown) => {
     answerOpen = shown;
     if (!shown && document.activeElement === answer) canvas.focus();

@@ -102,7 +102,9 @@ async function waitForText(page, text, {timeout = 10000, shown = true} = {}) {
     );
   } catch (error) {
     const screen = await screenText(page).catch(() => '(no screen)');
-    throw new Error(`the screen ${shown ? 'never showed' : 'kept showing'} "${text}":\n${screen}`);
+    throw new Error(`the screen ${shown ? 'never showed' : 'kept showing'} "${text}":\n${screen}`, {
+      cause: error,
+    });
   }
 }
 
