@@ -37,7 +37,7 @@ module.exports = [
     languageOptions: {sourceType: 'script', globals: {...globals.browser, ...emscripten}},
   },
   {
-    files: ['web/**/*.js'],
+    files: ['web/**/*.js', 'console/web/test_hooks.js'],
     languageOptions: {globals: page},
   },
   {
