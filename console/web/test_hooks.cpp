@@ -10,6 +10,7 @@
 #include "console/clock.hpp"
 #include "console/keys.hpp"
 #include "console/web/cp437_font.hpp"
+#include "console/web/json_list.hpp"
 #include "console/web/screen_painter.hpp"
 #include "console/web/web_terminal.hpp"
 
@@ -19,26 +20,19 @@ namespace {
 bool virtual_time = false;
 Nanos virtual_monotonic{0};
 
-template <typename List, typename Item>
-std::string JsonList(const List& list, Item item) {
-  std::string json = "[";
-  for (const auto& entry : list) json += (json.size() > 1 ? "," : "") + item(entry);
-  return json + "]";
-}
-
 std::string Field(const char* name, std::int64_t value) {
   return std::string("\"") + name + "\":" + std::to_string(value) + ",";
 }
 
 // The constants the page is built with, as the browser tests read them.
 std::string FactsJson() {
-  std::array<int, 16> numbers{};
-  for (int n = 0; n < 16; ++n) numbers[static_cast<std::size_t>(n)] = n;
   // As 0xRRGGBB, the way the tests read the canvas.
-  const std::string palette = JsonList(numbers, [](int number) {
+  std::string palette;
+  for (int number = 0; number < 16; ++number) {
     const Rgba rgba = PcColor(number);
-    return std::to_string((rgba & 0xff) << 16 | (rgba & 0xff00) | (rgba >> 16 & 0xff));
-  });
+    palette += (number > 0 ? "," : "") +
+               std::to_string((rgba & 0xff) << 16 | (rgba & 0xff00) | (rgba >> 16 & 0xff));
+  }
   const std::string font = JsonList(TerminusFont(), [](const GlyphRows& glyph) {
     return JsonList(glyph, [](std::uint8_t line) { return std::to_string(line); });
   });
@@ -51,7 +45,7 @@ std::string FactsJson() {
          Field("ticksPerSecondDen", kTicksPerSecondDen) +
          Field("toneUnitsPerTick", kToneUnitsPerTick) +
          Field("keyBufferCapacity", KeyBuffer::kCapacity) + Field("blinkPhaseMs", ms(kBlinkPhase)) +
-         "\"palette\":" + palette + ",\"font\":" + font + "}";
+         "\"palette\":[" + palette + "],\"font\":" + font + "}";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "console/console.hpp"
 #include "console/virtual/virtual_terminal.hpp"
+#include "console/web/json_list.hpp"
 #include "game/word_list.hpp"
 #include "shell/program.hpp"
 
@@ -28,13 +29,6 @@ std::string Quoted(std::string_view text) {
     }
   }
   return json + "\"";
-}
-
-template <typename List, typename Item>
-std::string JsonList(const List& list, Item item) {
-  std::string json = "[";
-  for (const auto& entry : list) json += (json.size() > 1 ? "," : "") + item(entry);
-  return json + "]";
 }
 
 // The program up to its main menu, then "9".
