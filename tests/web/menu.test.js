@@ -138,7 +138,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     const {codes, attrs} = await d.cells(page);
     assert.ok(codes.every((code) => code === 32));
     assert.ok(attrs.every((attr) => attr === 0x07));
-    assert.ok((await d.canvasPixels(page)).every((pixel) => pixel === 0));
+    assert.ok((await d.canvasPixels(page)).every((pixel) => pixel === suite.facts.palette[0]));
     await d.press(page, 'a');
     await d.waitForText(page, 'Kies een mogelijkheid');
     await assertShows(page, suite.native.menu.colour, suite.facts);

@@ -1,7 +1,7 @@
 // The page that is shipped (build-web/site/): its own three files, the same
 // screen as the test build's page, and none of the test build's hooks.
 'use strict';
-const {describe, test} = require('node:test');
+const {describe, before, after, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
@@ -33,10 +33,10 @@ describe(
   () => {
     const suite = d.servedSite();
     let shipped;
-    test.before(async () => {
+    before(async () => {
       shipped = await d.serveShippedSite();
     });
-    test.after(async () => {
+    after(async () => {
       if (shipped) await shipped.close();
     });
 
