@@ -152,11 +152,13 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
         const screen = document.getElementById('screen').getBoundingClientRect();
         return [screen.width, screen.height];
       });
-    for (const [width, height, shown] of [
-      [1280, 900, [1280, 800]],
-      [700, 500, [640, 400]],
-      [2000, 1300, [1920, 1200]],
+    const {widthPx, heightPx} = suite.facts;
+    for (const [width, height, scale] of [
+      [1280, 900, 2],
+      [700, 500, 1],
+      [2000, 1300, 3],
     ]) {
+      const shown = [widthPx * scale, heightPx * scale];
       await page.setViewport({width, height});
       await page.waitForFunction(
         (w) => document.getElementById('screen').getBoundingClientRect().width === w,
