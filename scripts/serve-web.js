@@ -22,7 +22,7 @@ function nameOf(pathname) {
   if (pathname === '/') return 'index.html';
   try {
     return decodeURIComponent(pathname.slice(1));
-  } catch (error) {
+  } catch {
     return null;
   }
 }
@@ -30,7 +30,7 @@ function nameOf(pathname) {
 function isFile(file) {
   try {
     return fs.statSync(file).isFile();
-  } catch (error) {
+  } catch {
     return false;
   }
 }

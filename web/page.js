@@ -1,5 +1,5 @@
-// The page around the screen: its size, keys, taps, the touch keys, the
-// sound switch and, with ?test in the address, the hooks of the browser tests.
+// The page around the screen: its size, keys, taps, the touch keys and the
+// sound switch.
 (function () {
   const kWidth = 640;
   const kHeight = 400;
@@ -7,8 +7,9 @@
   const answer = document.getElementById('answer');
   const sound = document.getElementById('sound');
   const touchKeys = document.getElementById('touch-keys');
-  const params = new URLSearchParams(location.search);
   let running = false;
+  // The answer field is open: taps bring up the phone's keyboard.
+  let answerOpen = false;
 
   ConsoleWeb.attach(canvas);
 
@@ -87,7 +88,6 @@
   });
 
   // Letters typed on a phone's keyboard arrive as input, often without keys.
-  let answerOpen = false;
   ConsoleWeb.onCursorShown = (shown) => {
     answerOpen = shown;
     if (!shown && document.activeElement === answer) canvas.focus();
@@ -121,28 +121,4 @@
     running = true;
   };
   canvas.focus();
-
-  if (params.has('test')) {
-    ConsoleWeb.toneLog = [];
-    window.lettervloedTest = {
-      // The cells the page shows: character codes and attributes, 2000 each.
-      screen() {
-        const at = Module._lettervloed_test_screen();
-        return {
-          codes: Array.from(HEAPU8.subarray(at, at + 2000)),
-          attrs: Array.from(HEAPU8.subarray(at + 2000, at + 4000)),
-        };
-      },
-      text: () => UTF8ToString(Module._lettervloed_test_screen_text()),
-      ticks: () => Module._lettervloed_test_ticks(),
-      nowMs: () => Module._lettervloed_test_now_ms(),
-      virtualTime: () => Module._lettervloed_test_virtual_time(),
-      advance(ms) {
-        Module._lettervloed_test_advance(ms);
-        ConsoleWeb.wake();
-      },
-      tones: ConsoleWeb.toneLog,
-      running: () => running,
-    };
-  }
 })();

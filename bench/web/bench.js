@@ -2,9 +2,11 @@
 // Figures of the browser version in Debian's chromium, headless, on the page
 // served from 127.0.0.1:
 //   node bench/web/bench.js        (after scripts/build-web)
-// The time to the full title screen, the bytes sent, the tab's CPU and its
-// timers, animation frames and wake-ups a second while the menu waits and
-// during a reveal, key to canvas painted, and the JavaScript heap.
+// On the page that is shipped: the time to the full title screen, the bytes
+// sent, and the tab's CPU and its timers, animation frames and wake-ups a
+// second while the menu waits. On the test build's page, which shows when
+// the marks come: the same during a reveal and at the answer field, key to
+// canvas painted, and the JavaScript heap.
 'use strict';
 const d = require('../../tests/web/driver.js');
 
@@ -85,19 +87,21 @@ async function main() {
     console.log(`Browser benchmark skipped: ${missing}`);
     return;
   }
-  const site = await d.serve();
+  const shipped = await d.serveShippedSite();
+  const site = await d.serveTestSite();
   const browser = await d.launch();
   try {
-    // Navigation to the full title screen: the menu is drawn in the first
-    // frame the program shows, when it first waits.
+    // The page that is shipped, from navigation to the full title screen:
+    // the menu is drawn in the first frame the program shows, when it first
+    // waits.
     const times = [];
     let menu = null;
     for (let i = 0; i < kLoads; ++i) {
-      site.stats.bytes = 0;
+      shipped.stats.bytes = 0;
       const page = await browser.newPage();
       await page.evaluateOnNewDocument(countCallbacks);
-      await page.goto(site.url + '?test');
-      await d.waitForText(page, 'Kies een mogelijkheid');
+      await page.goto(shipped.url);
+      await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
       times.push(await page.evaluate(() => ConsoleWeb.lastBlitMs));
       if (i < kLoads - 1) {
         await page.close();
@@ -109,38 +113,44 @@ async function main() {
       `navigation to the full title screen (median of ${kLoads})`,
       `${median(times).toFixed(1)} ms (worst ${Math.max(...times).toFixed(1)} ms)`,
     );
-    line('bytes sent for the page, gzip-compressed', `${site.stats.bytes} B`);
+    line('bytes sent for the page, gzip-compressed', `${shipped.stats.bytes} B`);
 
     await menu.bringToFront();
     const idle = await load(menu, kIdleSeconds);
     loadLines(`menu waiting ${kIdleSeconds} s`, idle);
     line('JavaScript heap used (at the menu)', `${(idle.heap / 1024).toFixed(0)} KB`);
+    await menu.close();
 
-    // A reveal on the real clock: a game for one player, a key at the
-    // ready prompt, then the letters marked one every three seconds.
-    await d.press(menu, '1');
-    await d.waitForText(menu, 'Kies het aantal spelers');
-    await d.press(menu, '1');
-    await d.waitForText(menu, 'Druk op een toets');
-    await d.press(menu, 'x');
-    await d.waitForText(menu, 'spatiebalk');
+    // A reveal on the real clock, in the test build's page, which shows
+    // when the marks come: a game for one player, a key at the ready
+    // prompt, then the letters marked one every three seconds.
+    const game = await browser.newPage();
+    await game.evaluateOnNewDocument(countCallbacks);
+    await game.goto(site.url);
+    await d.waitForText(game, 'Kies een mogelijkheid');
+    await d.press(game, '1');
+    await d.waitForText(game, 'Kies het aantal spelers');
+    await d.press(game, '1');
+    await d.waitForText(game, 'Druk op een toets');
+    await d.press(game, 'x');
+    await d.waitForText(game, 'spatiebalk');
     // From the first mark on, which blinks.
-    await menu.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
-    loadLines(`during a reveal (${kRevealSeconds} s)`, await load(menu, kRevealSeconds));
+    await game.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
+    loadLines(`during a reveal (${kRevealSeconds} s)`, await load(game, kRevealSeconds));
 
     // Key to canvas painted, in the answer field (100 keys take far less
     // than its 25 s): a letter, then Backspace, each redraws the field.
-    await d.press(menu, ' ');
-    await d.waitForText(menu, 'Toets uw antwoord in');
-    await menu.evaluate(() => {
+    await d.press(game, ' ');
+    await d.waitForText(game, 'Toets uw antwoord in');
+    await game.evaluate(() => {
       window.benchKeys = [];
       window.addEventListener('keydown', (event) => window.benchKeys.push(event.timeStamp), true);
     });
     const toBlit = [];
     const toFrame = [];
     for (let i = 0; i < kKeys; ++i) {
-      await d.press(menu, i % 2 === 0 ? 'a' : 'Backspace');
-      const [blit, frame] = await menu.evaluate(
+      await d.press(game, i % 2 === 0 ? 'a' : 'Backspace');
+      const [blit, frame] = await game.evaluate(
         (n) =>
           new Promise((resolve, reject) => {
             const pressed = window.benchKeys[n];
@@ -174,16 +184,17 @@ async function main() {
       `${median(toFrame).toFixed(2)} / ${Math.max(...toFrame).toFixed(2)} ms`,
     );
     // The answer field waiting for its next key: the cursor blinks.
-    loadLines(`answer field waiting (${kAnswerSeconds} s)`, await load(menu, kAnswerSeconds));
-    const {JSHeapUsedSize, JSHeapTotalSize} = await menu.metrics();
+    loadLines(`answer field waiting (${kAnswerSeconds} s)`, await load(game, kAnswerSeconds));
+    const {JSHeapUsedSize, JSHeapTotalSize} = await game.metrics();
     line(
       'JavaScript heap used / total (after the keys)',
       `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`,
     );
-    line('WebAssembly memory', `${await menu.evaluate(() => HEAPU8.length / 1048576)} MB`);
+    line('WebAssembly memory', `${await game.evaluate(() => HEAPU8.length / 1048576)} MB`);
   } finally {
     await browser.close();
     await site.close();
+    await shipped.close();
   }
 }
 

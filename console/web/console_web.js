@@ -1,6 +1,6 @@
 // The console's side in the page: the canvas the screen is painted on, the
 // one sleep of the program, and the tones on the Web Audio clock.
-var ConsoleWeb = (function () {
+const ConsoleWeb = (function () {
   const kWidth = 640;
   const kHeight = 400;
   // Square waves as the PC speaker makes them, from their odd harmonics;
@@ -93,7 +93,7 @@ var ConsoleWeb = (function () {
       if (!Context) return;
       try {
         audio = new Context();
-      } catch (e) {
+      } catch {
         return;
       }
       const real = new Float32Array(kHarmonics + 1);

@@ -37,21 +37,14 @@ constexpr std::size_t kEventTextSize = 64;
 char event_key[kEventTextSize];
 char event_code[kEventTextSize];
 
-bool virtual_time = false;
-Nanos virtual_monotonic{0};
-
-Nanos ReadPerformanceNow() {
-  return Nanos(static_cast<std::int64_t>(web_performance_now_ms() * 1e6));
-}
-
 }  // namespace
 
 Nanos PageTimeOfDay() {
   return Nanos(static_cast<std::int64_t>(web_time_of_day_ms() * 1e6));
 }
 
-Nanos PageMonotonic() {
-  return virtual_time ? virtual_monotonic : ReadPerformanceNow();
+Nanos PerformanceNow() {
+  return Nanos(static_cast<std::int64_t>(web_performance_now_ms() * 1e6));
 }
 
 WebTerminal* WebTerminal::current_ = nullptr;
@@ -117,7 +110,7 @@ void WebTerminal::PollKeys(KeyBuffer& keys) {
 Woken WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
   if (until && clock_.Now() >= *until) return {};
   double delay_ms = -1;
-  if (until && !virtual_time) {
+  if (until && !PageTimeIsVirtual()) {
     if (const auto at = clock_.MonotonicAt(*until)) {
       // Rounded up: a timer that fired early would only wake the page twice.
       delay_ms =
@@ -172,53 +165,6 @@ EMSCRIPTEN_KEEPALIVE void lettervloed_tap() {
 
 EMSCRIPTEN_KEEPALIVE void lettervloed_page_hidden(int hidden) {
   if (WebTerminal::Current()) WebTerminal::Current()->SetHidden(hidden != 0);
-}
-
-// ---- For the browser tests --------------------------------------------------------
-
-// The screen the page shows: 2000 character codes, then 2000 attributes.
-EMSCRIPTEN_KEEPALIVE const unsigned char* lettervloed_test_screen() {
-  static std::array<unsigned char, 2 * console::kCellCount> cells;
-  if (WebTerminal::Current()) {
-    const console::ScreenCells& shown = WebTerminal::Current()->ShownCells();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      cells[i] = shown[i].code;
-      cells[console::kCellCount + i] = shown[i].attr;
-    }
-  }
-  return cells.data();
-}
-
-// The same screen as UTF-8 text, a line a row.
-EMSCRIPTEN_KEEPALIVE const char* lettervloed_test_screen_text() {
-  static std::string text;
-  text = WebTerminal::Current() ? console::ScreenUtf8(WebTerminal::Current()->ShownCells()) : "";
-  return text.c_str();
-}
-
-// The clock tick now, as TickCount gives it (without counting as a look).
-EMSCRIPTEN_KEEPALIVE double lettervloed_test_ticks() {
-  if (!WebTerminal::Current()) return -1;
-  return static_cast<double>(console::TicksAt(WebTerminal::Current()->Clock().Now()));
-}
-
-// Console time in milliseconds since midnight.
-EMSCRIPTEN_KEEPALIVE double lettervloed_test_now_ms() {
-  if (!WebTerminal::Current()) return -1;
-  return static_cast<double>(WebTerminal::Current()->Clock().Now().count()) / 1e6;
-}
-
-// From now on the clock moves only by lettervloed_test_advance.
-EMSCRIPTEN_KEEPALIVE void lettervloed_test_virtual_time() {
-  if (console::virtual_time) return;
-  console::virtual_monotonic = console::PageMonotonic();
-  console::virtual_time = true;
-}
-
-// Moves virtual time on by `ms` (never back).
-EMSCRIPTEN_KEEPALIVE void lettervloed_test_advance(double ms) {
-  if (ms <= 0) return;
-  console::virtual_monotonic += console::Nanos(static_cast<std::int64_t>(ms * 1e6));
 }
 
 }  // extern "C"

@@ -57,9 +57,13 @@ class WebTerminal final : public Terminal {
   std::deque<Text> typed_;
 };
 
-// The page clock's readings: the local time of day, and performance.now()
-// (which a test may put on virtual time that moves only when told).
+// The page clock's readings: the local time of day, and its monotonic clock.
 Nanos PageTimeOfDay();
 Nanos PageMonotonic();
+// performance.now(): the monotonic clock of the shipped page. The test
+// build's page puts its monotonic clock on virtual time, which moves only
+// when a test says (test_hooks.cpp); waits then set no timer.
+Nanos PerformanceNow();
+bool PageTimeIsVirtual();
 
 }  // namespace console

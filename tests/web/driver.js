@@ -1,16 +1,22 @@
-// What the browser tests and benchmarks share: the page served on
-// 127.0.0.1, Debian's chromium headless, real key events, and the screen
-// read from the canvas's pixels (beside the page's test hook for its cells).
+// What the browser tests and benchmarks share: the test build's page served
+// on 127.0.0.1, Debian's chromium headless, real key events, the screen read
+// from the canvas's pixels (beside the page's test hook for its cells), and
+// what the native program shows, to compare the page with.
 'use strict';
+const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
 const {before, after} = require('node:test');
 const {serve} = require('../../scripts/serve-web.js');
 
+// Where ctest says (LETTERVLOED_WEB_BUILD, LETTERVLOED_NATIVE_REFERENCE), else
+// where scripts/build-web and the native build put them.
 const kRoot = path.resolve(__dirname, '../..');
-const kBuild = path.join(kRoot, 'build-web');
-const kSite = path.join(kBuild, 'site');
+const kBuild = process.env.LETTERVLOED_WEB_BUILD || path.join(kRoot, 'build-web');
+const kTestSite = path.join(kBuild, 'test-site');
+const kShippedSite = path.join(kBuild, 'site');
+const kNativeReference =
+  process.env.LETTERVLOED_NATIVE_REFERENCE || path.join(kRoot, 'build', 'web_native_reference');
 // The chromium that CHROMIUM names, else the first on the PATH (Debian's).
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -19,22 +25,41 @@ function findChromium() {
   return found || '/usr/bin/chromium';
 }
 const kChromium = findChromium();
-const kCols = 80;
-const kRows = 25;
 
-// The PC's 16 colours, as the page paints them.
-const kPcColors = [
-  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa, 0x555555,
-  0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
-];
+function hasPuppeteer() {
+  try {
+    require.resolve('puppeteer-core');
+    return true;
+  } catch {
+    return false;
+  }
+}
 
 function missingTools() {
+  if (!hasPuppeteer()) return 'no puppeteer-core (scripts/setup-deps installs it with npm)';
   if (!fs.existsSync(kChromium)) return 'no chromium (Debian package chromium)';
-  if (!fs.existsSync(path.join(kSite, 'lettervloed.wasm'))) return 'the page is not built';
+  for (const site of [kShippedSite, kTestSite]) {
+    if (!fs.existsSync(path.join(site, 'lettervloed.wasm'))) {
+      return `the page is not built in ${site} (scripts/build-web)`;
+    }
+  }
+  if (!fs.existsSync(kNativeReference)) {
+    return `the native build has no ${kNativeReference} (cmake --build build)`;
+  }
   return null;
 }
 
+// The native program's menu screens and words (tests/web/native_reference.cpp).
+let nativeReference = null;
+function native() {
+  if (nativeReference === null) {
+    nativeReference = JSON.parse(childProcess.execFileSync(kNativeReference, {encoding: 'utf8'}));
+  }
+  return nativeReference;
+}
+
 async function launch() {
+  const puppeteer = require('puppeteer-core');
   const root = process.getuid && process.getuid() === 0;
   return puppeteer.launch({
     executablePath: kChromium,
@@ -42,17 +67,6 @@ async function launch() {
     args: [...(root ? ['--no-sandbox'] : []), '--window-size=1280,900'],
     defaultViewport: {width: 1280, height: 900},
   });
-}
-
-// The 8 x 16 glyphs of codes 0..255, read from the converted font.
-function loadFont() {
-  const source = fs.readFileSync(path.join(kBuild, 'console/web/terminus_cp437.cpp'), 'utf8');
-  const glyphs = [];
-  for (const line of source.matchAll(/\{(0x[0-9a-f]{2}(?:, 0x[0-9a-f]{2}){15})\},\s+\/\/ (\d+)/g)) {
-    glyphs[Number(line[2])] = line[1].split(', ').map((byte) => parseInt(byte, 16));
-  }
-  if (glyphs.length !== 256) throw new Error('the converted font has no 256 glyphs');
-  return glyphs;
 }
 
 // A phone in landscape: a touch screen of many device pixels.
@@ -70,11 +84,11 @@ const kPhone = {
 
 // The page opened in a fresh tab (on `device`, as page.emulate takes it),
 // once its title screen shows.
-async function openGame(browser, site, query = '?test', device = null) {
+async function openGame(browser, site, query = '', device = null) {
   const page = await browser.newPage();
   if (device) await page.emulate(device);
   await page.goto(site.url + query);
-  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.running());
+  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
   await waitForText(page, 'Kies een mogelijkheid');
   return page;
 }
@@ -102,7 +116,9 @@ async function waitForText(page, text, {timeout = 10000, shown = true} = {}) {
     );
   } catch (error) {
     const screen = await screenText(page).catch(() => '(no screen)');
-    throw new Error(`the screen ${shown ? 'never showed' : 'kept showing'} "${text}":\n${screen}`);
+    throw new Error(`the screen ${shown ? 'never showed' : 'kept showing'} "${text}":\n${screen}`, {
+      cause: error,
+    });
   }
 }
 
@@ -117,7 +133,7 @@ async function press(page, key, modifiers = []) {
   for (const modifier of modifiers.slice().reverse()) await page.keyboard.up(modifier);
 }
 
-// The canvas's 640 x 400 pixels as 0xRRGGBB numbers.
+// The canvas's pixels as 0xRRGGBB numbers, row by row.
 async function canvasPixels(page) {
   const encoded = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
@@ -136,45 +152,68 @@ async function canvasPixels(page) {
   return pixels;
 }
 
-// The colour of the pixel at the middle of cell (row, col), 1-based.
-function centreColor(pixels, row, col) {
-  return pixels[((row - 1) * 16 + 8) * 640 + (col - 1) * 8 + 4];
+// The pixel at `x`, `line` of cell (row, col), all from 0, with the page's
+// geometry `facts`.
+function cellPixel(pixels, facts, row, col, line, x) {
+  const top = row * facts.glyphHeight + line;
+  return pixels[top * facts.widthPx + col * facts.glyphWidth + x];
 }
 
-// The cells whose pixels differ from glyph `codes[i]` in its colours
-// `attrs[i]` (foreground, background; blinking cells in their shown phase):
-// a list of "row,col" texts, empty when the canvas shows exactly the cells.
-function cellsUnlike(pixels, font, codes, attrs) {
+// The colour of the pixel at the middle of cell (row, col), 1-based.
+function centreColor(pixels, facts, row, col) {
+  return cellPixel(pixels, facts, row - 1, col - 1, facts.glyphHeight / 2, facts.glyphWidth / 2);
+}
+
+// The cells whose pixels differ from glyph `codes[i]` of the page's font in
+// its colours `attrs[i]` (foreground, background; blinking cells in their
+// shown phase): a list of "row,col" texts, empty when the canvas shows
+// exactly the cells.
+function cellsUnlike(pixels, facts, codes, attrs) {
   const unlike = [];
-  for (let index = 0; index < kRows * kCols; ++index) {
-    const row = Math.floor(index / kCols);
-    const col = index % kCols;
-    const ink = kPcColors[attrs[index] & 15];
-    const paper = kPcColors[(attrs[index] >> 4) & 7];
-    let same = true;
-    for (let line = 0; line < 16 && same; ++line) {
-      const bits = font[codes[index]][line];
-      for (let x = 0; x < 8; ++x) {
+  for (let index = 0; index < facts.rows * facts.cols; ++index) {
+    const row = Math.floor(index / facts.cols);
+    const col = index % facts.cols;
+    const ink = facts.palette[attrs[index] & 15];
+    const paper = facts.palette[(attrs[index] >> 4) & 7];
+    const glyph = facts.font[codes[index]];
+    const same = glyph.every((bits, line) => {
+      for (let x = 0; x < facts.glyphWidth; ++x) {
         const wanted = bits & (0x80 >> x) ? ink : paper;
-        if (pixels[(row * 16 + line) * 640 + col * 8 + x] !== wanted) {
-          same = false;
-          break;
-        }
+        if (cellPixel(pixels, facts, row, col, line, x) !== wanted) return false;
       }
-    }
+      return true;
+    });
     if (!same) unlike.push(`${row + 1},${col + 1}`);
   }
   return unlike;
 }
 
-// For a suite: serves the site and starts the browser before its tests, and
-// stops both after them. The returned object holds site, browser and font.
+// `ticks` clock ticks in seconds, at the page's tick rate.
+function ticksInSeconds(facts, ticks) {
+  return (ticks * facts.ticksPerSecondDen) / facts.ticksPerSecondNum;
+}
+
+// The constants the page is built with (test_hooks.cpp), read from a page
+// of `site` opened in `browser`.
+async function pageFacts(browser, site) {
+  const page = await browser.newPage();
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
+  const facts = await page.evaluate(() => lettervloedTest.facts());
+  await page.close();
+  return facts;
+}
+
+// For a suite: serves the test build's page and starts the browser before
+// its tests, and stops both after them. The returned object holds site,
+// browser, the page's facts and the native program's reference.
 function servedSite() {
   const suite = {};
   before(async () => {
-    suite.site = await serve(kSite);
+    suite.site = await serve(kTestSite);
     suite.browser = await launch();
-    suite.font = loadFont();
+    suite.facts = await pageFacts(suite.browser, suite.site);
+    suite.native = native();
   });
   after(async () => {
     if (suite.browser) await suite.browser.close();
@@ -184,12 +223,13 @@ function servedSite() {
 }
 
 module.exports = {
-  kPcColors,
   kPhone,
   missingTools,
   launch,
-  serve: (options) => serve(kSite, options),
-  loadFont,
+  // The test build's page, and the page that is shipped.
+  serveTestSite: (options) => serve(kTestSite, options),
+  serveShippedSite: (options) => serve(kShippedSite, options),
+  native,
   openGame,
   servedSite,
   screenText,
@@ -198,6 +238,8 @@ module.exports = {
   waitForNoText,
   press,
   canvasPixels,
+  cellPixel,
   centreColor,
   cellsUnlike,
+  ticksInSeconds,
 };

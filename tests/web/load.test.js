@@ -29,7 +29,7 @@ describe(
 
     for (const missing of ['lettervloed.wasm', 'lettervloed.js']) {
       test(`says so when ${missing} does not load`, async () => {
-        const site = await d.serve({withhold: [missing]});
+        const site = await d.serveShippedSite({withhold: [missing]});
         try {
           const page = await browser.newPage();
           await page.goto(site.url);
@@ -42,7 +42,7 @@ describe(
     }
 
     test('says so in a browser without WebAssembly', async () => {
-      const site = await d.serve();
+      const site = await d.serveShippedSite();
       try {
         const page = await browser.newPage();
         await page.evaluateOnNewDocument(() => {

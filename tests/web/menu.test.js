@@ -7,51 +7,18 @@ const d = require('./driver.js');
 
 const skip = d.missingTools();
 
-// The title screen with the menu, as the page shows it.
-const kTitleRows = [
-  '░'.repeat(79) + ' ',
-  '░░░╔' + '═'.repeat(71) + '╗░░░ ',
-  '░░░║' + ' '.repeat(71) + '║░░░ ',
-  '░░░║' + ' '.repeat(71) + '║░░░ ',
-  '░░░║   ▓     ▓▓▓▓▓ ▓▓▓▓▓ ▓▓▓▓▓ ▓▓▓▓▓ ▓▓▓▓  ▓   ▓ ▓      ▓▓▓  ▓▓▓▓▓ ▓▓▓▓    ║░░░ ',
-  '░░░║   ▓     ▓       ▓     ▓   ▓     ▓   ▓ ▓   ▓ ▓     ▓   ▓ ▓     ▓   ▓   ║░░░ ',
-  '░░░║   ▓     ▓▓▓▓    ▓     ▓   ▓▓▓▓  ▓▓▓▓  ▓   ▓ ▓     ▓   ▓ ▓▓▓▓  ▓   ▓   ║░░░ ',
-  '░░░║   ▓     ▓       ▓     ▓   ▓     ▓  ▓   ▓ ▓  ▓     ▓   ▓ ▓     ▓   ▓   ║░░░ ',
-  '░░░║   ▓▓▓▓▓ ▓▓▓▓▓   ▓     ▓   ▓▓▓▓▓ ▓   ▓   ▓   ▓▓▓▓▓  ▓▓▓  ▓▓▓▓▓ ▓▓▓▓    ║░░░ ',
-  ...Array(5).fill('░░░║' + ' '.repeat(71) + '║░░░ '),
-  '░░░║                         1. Lettervloed spelen                         ║░░░ ',
-  '░░░║                         2. Instrukties                                ║░░░ ',
-  '░░░║                         9. Einde programma                            ║░░░ ',
-  '░░░║' + ' '.repeat(71) + '║░░░ ',
-  '░░░║' + ' '.repeat(71) + '║░░░ ',
-  '░░░║                         Kies een mogelijkheid                         ║░░░ ',
-  '░░░║' + ' '.repeat(71) + '║░░░ ',
-  '░░░║' + ' '.repeat(71) + '║░░░ ',
-  '░░░╚' + '═'.repeat(71) + '╝░░░ ',
-  '░'.repeat(26) + ' (C) 2026 by ZPR Software ' + '░'.repeat(27) + ' ',
-  ' '.repeat(80),
-];
-
-// The title screen's colours: the frame bright white on red (0x4f), inside
-// it bright white on blue (0x1f), the notice and what is left bright white
-// on black (0x0f).
-function titleAttr(row, col) {
-  if (col === 80 || row === 25) return 0x0f;
-  if (row === 24 && col >= 27 && col <= 52) return 0x0f;
-  if (row <= 2 || row >= 23 || col <= 4 || col >= 76) return 0x4f;
-  return 0x1f;
+function rows(text) {
+  return text.split('\n');
 }
 
-function allCells(attrOf) {
-  const attrs = [];
-  for (let row = 1; row <= 25; ++row) {
-    for (let col = 1; col <= 80; ++col) attrs.push(attrOf(row, col));
-  }
-  return attrs;
-}
-
-async function rows(page) {
-  return (await d.screenText(page)).split('\n').slice(0, 25);
+// The page shows the screen `native` gives (text, codes, attrs), on the
+// canvas too.
+async function assertShows(page, native, facts) {
+  assert.deepEqual(rows(await d.screenText(page)), rows(native.text));
+  assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs});
+  const pixels = await d.canvasPixels(page);
+  assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), []);
+  return pixels;
 }
 
 // The tones scheduled since `from` in the page's log.
@@ -66,47 +33,21 @@ async function toneCount(page) {
 describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
   const suite = d.servedSite();
 
-  test('the page asks for its three files and nothing else', async () => {
-    const page = await suite.browser.newPage();
-    const asked = [];
-    page.on('request', (request) => asked.push(request.url()));
-    await page.goto(suite.site.url + '?test');
-    await d.waitForText(page, 'Kies een mogelijkheid');
-    assert.deepEqual(asked.sort(), [
-      suite.site.url + '?test',
-      suite.site.url + 'lettervloed.js',
-      suite.site.url + 'lettervloed.wasm',
-    ]);
-    await page.close();
-  });
-
-  test('the title screen shows every cell in its colours', async () => {
+  test("the title screen is the native program's, every cell in its colours", async () => {
     const page = await d.openGame(suite.browser, suite.site);
-    assert.deepEqual(await rows(page), kTitleRows);
-    const pixels = await d.canvasPixels(page);
-    const {codes} = await d.cells(page);
-    assert.deepEqual(d.cellsUnlike(pixels, suite.font, codes, allCells(titleAttr)), []);
-    // The middle of a blank cell is its background; of a block, its glyph.
-    assert.equal(d.centreColor(pixels, 3, 10), 0x0000aa);
-    assert.equal(d.centreColor(pixels, 25, 1), 0x000000);
-    assert.equal(d.centreColor(pixels, 5, 8), 0xffffff); // the L's ▓
+    const pixels = await assertShows(page, suite.native.menu.colour, suite.facts);
+    // The middle of a blank cell is its background (blue); of a block, its
+    // glyph (bright white); of the empty row 25, black.
+    const {palette} = suite.facts;
+    assert.equal(d.centreColor(pixels, suite.facts, 3, 10), palette[1]);
+    assert.equal(d.centreColor(pixels, suite.facts, 5, 8), palette[15]); // the L's ▓
+    assert.equal(d.centreColor(pixels, suite.facts, 25, 1), palette[0]);
     await page.close();
   });
 
-  test('?mono shows the monochrome display', async () => {
-    const page = await d.openGame(suite.browser, suite.site, '?test&mono');
-    assert.deepEqual(await rows(page), kTitleRows);
-    const pixels = await d.canvasPixels(page);
-    const {codes} = await d.cells(page);
-    assert.deepEqual(
-      d.cellsUnlike(
-        pixels,
-        suite.font,
-        codes,
-        allCells(() => 0x0f),
-      ),
-      [],
-    );
+  test("?mono shows the native program's monochrome display", async () => {
+    const page = await d.openGame(suite.browser, suite.site, '?mono');
+    await assertShows(page, suite.native.menu.mono, suite.facts);
     await page.close();
   });
 
@@ -124,10 +65,34 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
       await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
       const [beep] = await tonesSince(page, from);
       assert.equal(beep.frequency, 200, key);
-      assert.equal(beep.lengthUnits, 64, key); // 2 ticks
-      assert.ok(Math.abs(beep.audioStop - beep.audioStart - 2 / 18.2065) < 1e-9, key);
+      assert.equal(beep.lengthUnits, 2 * suite.facts.toneUnitsPerTick, key);
+      assert.ok(
+        Math.abs(beep.audioStop - beep.audioStart - d.ticksInSeconds(suite.facts, 2)) < 1e-9,
+        key,
+      );
       assert.deepEqual(await d.cells(page), before, key);
     }
+    await page.close();
+  });
+
+  test('a burst of keys: the menu refuses as many as the key buffer holds', async () => {
+    const page = await d.openGame(suite.browser, suite.site);
+    const from = await toneCount(page);
+    const capacity = suite.facts.keyBufferCapacity;
+    // All the keys come before the program wakes, then it sleeps again.
+    await page.evaluate((count) => {
+      const sleeps = ConsoleWeb.sleeps;
+      for (let i = 0; i < count; ++i) {
+        window.dispatchEvent(new KeyboardEvent('keydown', {key: 'x', code: 'KeyX'}));
+      }
+      return new Promise((resolve) => {
+        const asleep = () => (ConsoleWeb.sleeps > sleeps ? resolve() : setTimeout(asleep, 10));
+        asleep();
+      });
+    }, capacity + 5);
+    const beeps = await tonesSince(page, from);
+    assert.equal(beeps.length, capacity);
+    assert.ok(beeps.every((tone) => tone.frequency === 200));
     await page.close();
   });
 
@@ -162,7 +127,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     await d.waitForText(page, pages[1]);
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Kies een mogelijkheid');
-    assert.deepEqual(await rows(page), kTitleRows);
+    await assertShows(page, suite.native.menu.colour, suite.facts);
     await page.close();
   });
 
@@ -173,10 +138,10 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     const {codes, attrs} = await d.cells(page);
     assert.ok(codes.every((code) => code === 32));
     assert.ok(attrs.every((attr) => attr === 0x07));
-    assert.ok((await d.canvasPixels(page)).every((pixel) => pixel === 0));
+    assert.ok((await d.canvasPixels(page)).every((pixel) => pixel === suite.facts.palette[0]));
     await d.press(page, 'a');
     await d.waitForText(page, 'Kies een mogelijkheid');
-    assert.deepEqual(await rows(page), kTitleRows);
+    await assertShows(page, suite.native.menu.colour, suite.facts);
     await page.close();
   });
 
@@ -187,11 +152,13 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
         const screen = document.getElementById('screen').getBoundingClientRect();
         return [screen.width, screen.height];
       });
-    for (const [width, height, shown] of [
-      [1280, 900, [1280, 800]],
-      [700, 500, [640, 400]],
-      [2000, 1300, [1920, 1200]],
+    const {widthPx, heightPx} = suite.facts;
+    for (const [width, height, scale] of [
+      [1280, 900, 2],
+      [700, 500, 1],
+      [2000, 1300, 3],
     ]) {
+      const shown = [widthPx * scale, heightPx * scale];
       await page.setViewport({width, height});
       await page.waitForFunction(
         (w) => document.getElementById('screen').getBoundingClientRect().width === w,
@@ -204,7 +171,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
   });
 
   test('on a touch screen the row of keys plays', async () => {
-    const page = await d.openGame(suite.browser, suite.site, '?test', d.kPhone);
+    const page = await d.openGame(suite.browser, suite.site, '', d.kPhone);
     const labels = await page.$$eval('#touch-keys button', (buttons) =>
       buttons.map((b) => b.textContent),
     );

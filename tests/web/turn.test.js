@@ -1,8 +1,6 @@
 // A turn in Debian's chromium, on the page's virtual time: the clock moves
 // only when the test says, so every timing is exact.
 'use strict';
-const fs = require('node:fs');
-const path = require('node:path');
 const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
@@ -14,24 +12,15 @@ const kGridRows = [8, 10, 12, 14];
 const kGridCols = [18, 24, 30, 36];
 const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
 
-const kWords = [
-  ...new Set(
-    fs
-      .readFileSync(path.join(__dirname, '../../game/word_list.cpp'), 'utf8')
-      .match(/"[A-Z]{12}"/g)
-      .map((word) => word.slice(1, -1)),
-  ),
-];
-
-function cellIndex(row, col) {
-  return (row - 1) * 80 + (col - 1);
+function cellIndex(facts, row, col) {
+  return (row - 1) * facts.cols + (col - 1);
 }
 
-function gridOf(screen) {
+function gridOf(facts, screen) {
   const letters = [];
   for (const row of kGridRows) {
     for (const col of kGridCols) {
-      const index = cellIndex(row, col);
+      const index = cellIndex(facts, row, col);
       letters.push({letter: String.fromCharCode(screen.codes[index]), attr: screen.attrs[index]});
     }
   }
@@ -40,7 +29,7 @@ function gridOf(screen) {
 
 // The words of the list that run through neighbouring cells of the grid,
 // starting at cell `first`.
-function wordsInGrid(letters, first) {
+function wordsInGrid(words, letters, first) {
   const found = [];
   const walk = (word, at, used) => {
     if (letters[at] !== word[used.length]) return false;
@@ -54,16 +43,16 @@ function wordsInGrid(letters, first) {
     }
     return false;
   };
-  for (const word of kWords) {
+  for (const word of words) {
     if (walk(word, first, [])) found.push(word);
   }
   return found;
 }
 
-// Console time at the start of tick `tick` (18.2065 a second), in
-// milliseconds, and a microsecond more.
-function tickStartMs(tick) {
-  return (tick * 1e7) / 182065 + 0.001;
+// Console time at the start of tick `tick`, in milliseconds, and a
+// microsecond more.
+function tickStartMs(facts, tick) {
+  return d.ticksInSeconds(facts, tick) * 1000 + 0.001;
 }
 
 async function advanceTo(page, ms) {
@@ -76,9 +65,18 @@ async function advanceSeconds(page, n) {
   await advanceTo(page, (Math.floor(now / 1000) + n) * 1000 + 0.001);
 }
 
-// A real moment for the page to act on what it was given.
+// A real moment for the page to act on what it was given: where nothing
+// is to change.
 function settle() {
   return new Promise((resolve) => setTimeout(resolve, 100));
+}
+
+// Polls until `check` (async) gives true, for ten seconds at most.
+async function eventually(check, what) {
+  for (const end = Date.now() + 10000; !(await check());) {
+    if (Date.now() > end) throw new Error(`never: ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 // A game for one player, at the ready prompt, on virtual time.
@@ -104,14 +102,14 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     const ready = (await tones(page)).length;
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
-    const shown = gridOf(await d.cells(page));
+    const shown = gridOf(suite.facts, await d.cells(page));
     assert.ok(shown.every((cell) => /^[A-Z]$/.test(cell.letter) && cell.attr === 0x1f));
 
     for (const change of [1, 2]) {
       await advanceSeconds(page, 1);
       await settle();
       assert.ok(
-        gridOf(await d.cells(page)).every((cell) => cell.attr === 0x1f),
+        gridOf(suite.facts, await d.cells(page)).every((cell) => cell.attr === 0x1f),
         `${change}`,
       );
     }
@@ -121,39 +119,39 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
       {polling: 20},
       kMarked,
     );
-    const marked = gridOf(await d.cells(page));
+    const marked = gridOf(suite.facts, await d.cells(page));
     const first = marked.findIndex((cell) => cell.attr === kMarked);
     assert.equal(marked.filter((cell) => cell.attr === kMarked).length, 1);
     // The canvas shows the cells, the mark in its shown phase at the change of the second.
     const screen = await d.cells(page);
     assert.deepEqual(
-      d.cellsUnlike(await d.canvasPixels(page), suite.font, screen.codes, screen.attrs),
+      d.cellsUnlike(await d.canvasPixels(page), suite.facts, screen.codes, screen.attrs),
       [],
     );
 
     // The mark blinks: its letter gone a quarter second later, back after another.
     const markRow = kGridRows[Math.floor(first / 4)];
     const markCol = kGridCols[first % 4];
+    const {glyphHeight, glyphWidth, palette, blinkPhaseMs} = suite.facts;
     const letterShown = async () => {
       const pixels = await d.canvasPixels(page);
-      const ink = [];
-      for (let line = 0; line < 16; ++line) {
-        for (let x = 0; x < 8; ++x) {
-          ink.push(pixels[((markRow - 1) * 16 + line) * 640 + (markCol - 1) * 8 + x] === 0);
+      for (let line = 0; line < glyphHeight; ++line) {
+        for (let x = 0; x < glyphWidth; ++x) {
+          const pixel = d.cellPixel(pixels, suite.facts, markRow - 1, markCol - 1, line, x);
+          if (pixel === palette[0]) return true;
         }
       }
-      return ink.some(Boolean);
+      return false;
     };
     assert.equal(await letterShown(), true);
     const markedAt = await page.evaluate(() => lettervloedTest.nowMs());
-    await advanceTo(page, markedAt + 250);
-    await settle();
-    assert.equal(await letterShown(), false);
-    await advanceTo(page, markedAt + 500);
-    await settle();
-    assert.equal(await letterShown(), true);
+    await advanceTo(page, markedAt + blinkPhaseMs);
+    await eventually(async () => !(await letterShown()), 'the letter gone');
+    await advanceTo(page, markedAt + 2 * blinkPhaseMs);
+    await eventually(letterShown, 'the letter back');
 
     const words = wordsInGrid(
+      suite.native.words,
       marked.map((cell) => cell.letter),
       first,
     );
@@ -194,7 +192,10 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
       assert.ok(Math.abs(played[i].audioStart - played[i - 1].audioStop) < 1e-9);
     }
     for (const tone of played) {
-      const seconds = tone.lengthUnits / 32 / 18.2065;
+      const seconds = d.ticksInSeconds(
+        suite.facts,
+        tone.lengthUnits / suite.facts.toneUnitsPerTick,
+      );
       assert.ok(Math.abs(tone.audioStop - tone.audioStart - seconds) < 1e-9);
     }
     await page.close();
@@ -207,11 +208,11 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await d.press(page, ' ');
     await d.waitForText(page, 'Toets uw antwoord in');
     const armed = await page.evaluate(() => lettervloedTest.ticks());
-    await advanceTo(page, tickStartMs(armed + 454));
+    await advanceTo(page, tickStartMs(suite.facts, armed + 454));
     await settle();
     const text = await d.screenText(page);
     assert.ok(text.includes('Toets uw antwoord in') && !text.includes('Uw tijd is om'));
-    await advanceTo(page, tickStartMs(armed + 455));
+    await advanceTo(page, tickStartMs(suite.facts, armed + 455));
     await d.waitForText(page, 'Uw tijd is om !!!!!');
     await page.close();
   });
@@ -223,7 +224,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     const before = await d.cells(page);
     // The dialog finds the colours by writing a blank at row 25, column 79,
     // and leaves it light grey on black.
-    before.attrs[cellIndex(25, 79)] = 0x07;
+    before.attrs[cellIndex(suite.facts, 25, 79)] = 0x07;
     const pixels = await d.canvasPixels(page);
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Spel afbreken? (J/N)');
@@ -261,7 +262,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
   });
 
   test('on a phone the answer comes from its own keyboard', async () => {
-    const page = await d.openGame(suite.browser, suite.site, '?test', d.kPhone);
+    const page = await d.openGame(suite.browser, suite.site, '', d.kPhone);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     for (const [key, shows] of [
       ['1', 'Kies het aantal spelers'],
