@@ -31,7 +31,7 @@ void PlayOneTurn() {
   if (Game.TurnResult != kWordNotClaimed) EnterAnswer();
   const int score_before = Game.Score[Game.CurrentPlayer];
   EvaluateAnswer();
-  Game.TurnPoints[Game.CurrentPlayer].push_back(Game.Score[Game.CurrentPlayer] - score_before);
+  Game.PointsByTurn[Game.CurrentPlayer].push_back(Game.Score[Game.CurrentPlayer] - score_before);
   if (Game.CurrentPlayer == Game.PlayerCount) ++Game.CurrentRound;
 }
 
@@ -59,7 +59,7 @@ void PlayGame() {
   SetColor(15, 0);
   ClearScreen();
   for (int p = 1; p <= Game.PlayerCount; ++p) Game.Score[p] = 0;
-  for (std::vector<int>& points : Game.TurnPoints) points.clear();
+  for (std::vector<int>& points : Game.PointsByTurn) points.clear();
   Game.CurrentPlayer = 0;
   Game.CurrentRound = 1;
   Game.TurnNumber = 0;

@@ -31,7 +31,7 @@ struct GameState {
   // Set: every turn reseeds from this code and TurnNumber instead of the clock.
   std::optional<GameCode> Code;
   int TurnNumber = 0;  // turns of this game so far, every player's, the first is 1
-  std::array<std::vector<int>, kMaxPlayers + 1> TurnPoints{};  // [p]: each turn's points
+  std::array<std::vector<int>, kMaxPlayers + 1> PointsByTurn{};  // [p]: each turn's points
 };
 inline GameState Game;
 

@@ -28,7 +28,7 @@ bool IsMenuKey(const Text& key) {
 
 void ShareGame(const RunSettings& settings) {
   if (!settings.coded || !settings.share) return;
-  const auto players = std::span(game::Game.TurnPoints).subspan(1, game::Game.PlayerCount);
+  const auto players = std::span(game::Game.PointsByTurn).subspan(1, game::Game.PlayerCount);
   settings.share(game::ShareLine(*settings.coded, settings.word_list, players));
 }
 

@@ -20,7 +20,7 @@ inline ShellState Shell;
 
 // What a run plays, beyond the built-in words and the clock's turns.
 struct RunSettings {
-  std::string file_words;        // a word file's words to play instead of the built-in ones
+  std::string file_words{};      // a word file's words to play instead of the built-in ones
   game::WordListId word_list{};  // how the share line names the words
   std::optional<game::CodedGame> coded{};  // every game of the run played with its code
   // Given the share line of each game played with a code to its results.
