@@ -56,21 +56,39 @@ TEST(CommandLine, Options) {
   }
 }
 
-TEST(CommandLine, WordFile) {
+// The options with a value: the word file and the game code.
+TEST(CommandLine, OptionValues) {
+  const std::optional<std::string> no_file;
+  const std::optional<game::GameCode> no_code;
+  const game::GameCode code{0x3de624d3aa};  // 7QK2-9MXA
   const struct {
     std::vector<std::string> args;
     std::optional<std::string> words;
     bool check;
+    std::optional<game::GameCode> game;
+    bool daily;
   } cases[] = {
-      {{}, std::nullopt, false},
-      {{"--words", "/usr/share/dict/nederlands"}, "/usr/share/dict/nederlands", false},
-      {{"--words=lijst.txt", "--mono"}, "lijst.txt", false},
-      {{"--check", "--words", "--mono"}, "--mono", true},
-      {{"--words", "a", "--words", "b", "--check"}, "b", true},
-      {{"--words=a", "--words", "b", "--words=c"}, "c", false},
+      {{}, no_file, false, no_code, false},
+      {{"--words", "/usr/share/dict/nederlands"},
+       "/usr/share/dict/nederlands",
+       false,
+       no_code,
+       false},
+      {{"--words=lijst.txt", "--mono"}, "lijst.txt", false, no_code, false},
+      {{"--check", "--words", "--mono"}, "--mono", true, no_code, false},
+      {{"--words", "a", "--words", "b", "--check"}, "b", true, no_code, false},
+      {{"--words=a", "--words", "b", "--words=c"}, "c", false, no_code, false},
       // An option's value is taken as it is, "--" too.
-      {{"--words", "--", "--mono"}, "--", false},
-      {{"--words="}, "", false},
+      {{"--words", "--", "--mono"}, "--", false, no_code, false},
+      {{"--words="}, "", false, no_code, false},
+      {{"--game", "7QK2-9MXA"}, no_file, false, code, false},
+      {{"--game=7qk29mxa", "--words", "a"}, "a", false, code, false},
+      {{"--daily"}, no_file, false, no_code, true},
+      // The last counts: of two codes, and of --game and --daily.
+      {{"--game", "0000-0000", "--game", "7QK2-9MXA"}, no_file, false, code, false},
+      {{"--game", "7QK2-9MXA", "--daily"}, no_file, false, no_code, true},
+      {{"--daily", "--game", "7QK2-9MXA"}, no_file, false, code, false},
+      {{"--daily", "--daily"}, no_file, false, no_code, true},
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.args, std::nullopt);
@@ -78,6 +96,8 @@ TEST(CommandLine, WordFile) {
     EXPECT_EQ(line.action, Action::kPlay);
     EXPECT_EQ(line.options.words, c.words);
     EXPECT_EQ(line.options.check, c.check);
+    EXPECT_EQ(line.options.game, c.game);
+    EXPECT_EQ(line.options.daily, c.daily);
   }
 }
 
@@ -157,33 +177,6 @@ TEST(CommandLine, ShownArgument) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ShownArgument(c.arg), c.shown) << testing::PrintToString(c.arg);
-  }
-}
-
-TEST(CommandLine, GameCodes) {
-  const std::optional<game::GameCode> none;
-  const game::GameCode code{0x3de624d3aa};  // 7QK2-9MXA
-  const struct {
-    std::vector<std::string> args;
-    std::optional<game::GameCode> game;
-    bool daily;
-  } cases[] = {
-      {{}, none, false},
-      {{"--game", "7QK2-9MXA"}, code, false},
-      {{"--game=7qk29mxa"}, code, false},
-      {{"--daily"}, none, true},
-      // The last counts: of two codes, and of --game and --daily.
-      {{"--game", "0000-0000", "--game", "7QK2-9MXA"}, code, false},
-      {{"--game", "7QK2-9MXA", "--daily"}, none, true},
-      {{"--daily", "--game", "7QK2-9MXA"}, code, false},
-      {{"--daily", "--daily"}, none, true},
-  };
-  for (const auto& c : cases) {
-    const CommandLine line = ParseCommandLine(c.args, std::nullopt);
-    SCOPED_TRACE(testing::PrintToString(c.args));
-    EXPECT_EQ(line.action, Action::kPlay);
-    EXPECT_EQ(line.options.game, c.game);
-    EXPECT_EQ(line.options.daily, c.daily);
   }
 }
 
