@@ -84,6 +84,18 @@ std::int64_t TickCount();
 double Random();
 void Reseed(double seed);
 
+// A game code is a number below 2^40; with one, each turn of a game reseeds
+// from the code and the turn's number (below 2^24) instead of the clock, and
+// draws the same numbers on every machine. A code or turn out of range is
+// an argument error.
+inline constexpr std::uint64_t kGameCodeLimit = std::uint64_t{1} << 40;
+inline constexpr std::int64_t kCodeTurnLimit = std::int64_t{1} << 24;
+void ReseedFromCode(std::uint64_t code, std::int64_t turn, Where where = Where());
+
+// The output function of splitmix64: a fixed mix of 64 bits, the same on
+// every machine.
+std::uint64_t MixBits(std::uint64_t z);
+
 // ---- Text functions ------------------------------------------------------
 int TextLength(const Text& t);
 Text Blanks(int n, Where where = Where());

@@ -8,16 +8,16 @@
 namespace console {
 namespace {
 
-struct Generator {
-  std::uint64_t s[4] = {0x9e3779b97f4a7c15, 0xbf58476d1ce4e5b9, 0x94d049bb133111eb, 1};
+constexpr std::uint64_t kGoldenGamma = 0x9e3779b97f4a7c15;
 
+struct Generator {
+  std::uint64_t s[4] = {kGoldenGamma, 0xbf58476d1ce4e5b9, 0x94d049bb133111eb, 1};
+
+  // The state: the first four outputs of splitmix64 started at `seed`.
   void Seed(std::uint64_t seed) {
     for (auto& word : s) {
-      seed += 0x9e3779b97f4a7c15;
-      std::uint64_t z = seed;
-      z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-      z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-      word = z ^ (z >> 31);
+      seed += kGoldenGamma;
+      word = MixBits(seed);
     }
   }
 
@@ -38,6 +38,12 @@ Generator generator;
 
 }  // namespace
 
+std::uint64_t MixBits(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+  return z ^ (z >> 31);
+}
+
 // 53 random bits: uniform in [0, 1), never 1.
 double Random() {
   return static_cast<double>(generator.Next() >> 11) * 0x1.0p-53;
@@ -48,6 +54,22 @@ void Reseed(double seed) {
   std::uint64_t bits;
   std::memcpy(&bits, &seed, sizeof bits);
   generator.Seed(bits);
+}
+
+// A game code's turn, integers only, so that every machine draws the same:
+//   key = code * 2^24 + turn                    (code < 2^40, turn < 2^24)
+//   for i = 0..3:  key += 0x9e3779b97f4a7c15;  s[i] = MixBits(key)
+//   MixBits(z):    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9
+//                  z = (z ^ (z >> 27)) * 0x94d049bb133111eb
+//                  z ^ (z >> 31)
+// all modulo 2^64; s[0..3] is the xoshiro256** state. Random() then gives
+// (next >> 11) * 2^-53, exact in every IEEE double.
+void ReseedFromCode(std::uint64_t code, std::int64_t turn, Where where) {
+  if (code >= kGameCodeLimit || turn < 0 || turn >= kCodeTurnLimit) {
+    RaiseError(kArgumentError, where);
+    return;
+  }
+  generator.Seed(code << 24 | static_cast<std::uint64_t>(turn));
 }
 
 }  // namespace console

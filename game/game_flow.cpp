@@ -7,6 +7,7 @@
 #include "game/letter_grid.hpp"
 #include "game/results.hpp"
 #include "game/turn.hpp"
+#include "game/turn_draws.hpp"
 #include "game/word_list.hpp"
 #include "screens/palette.hpp"
 #include "screens/screen_steps.hpp"
@@ -21,14 +22,16 @@ bool IsPlayerCountKey(const Text& key) {
 }
 
 void PlayOneTurn() {
-  Reseed(Seconds());
+  ReseedTurn(Game.Code, ++Game.TurnNumber);
   if (++Game.CurrentPlayer > Game.PlayerCount) Game.CurrentPlayer = 1;
   Game.AnswerCorrect = 0;
   GeneratePath();
   ChooseWord();
   PlayTurn();
   if (Game.TurnResult != kWordNotClaimed) EnterAnswer();
+  const int score_before = Game.Score[Game.CurrentPlayer];
   EvaluateAnswer();
+  Game.PointsByTurn[Game.CurrentPlayer].push_back(Game.Score[Game.CurrentPlayer] - score_before);
   if (Game.CurrentPlayer == Game.PlayerCount) ++Game.CurrentRound;
 }
 
@@ -56,8 +59,10 @@ void PlayGame() {
   SetColor(15, 0);
   ClearScreen();
   for (int p = 1; p <= Game.PlayerCount; ++p) Game.Score[p] = 0;
+  for (std::vector<int>& points : Game.PointsByTurn) points.clear();
   Game.CurrentPlayer = 0;
   Game.CurrentRound = 1;
+  Game.TurnNumber = 0;
   while (Game.CurrentRound <= Game.RoundCount) PlayOneTurn();
   ShowResults();
 }

@@ -3,8 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "console/cp437.hpp"
+#include "game/game_code.hpp"
 
 namespace game {
 
@@ -25,6 +28,10 @@ struct GameState {
   int LettersShown = 0;  // marks made so far this turn (13 once all stood)
   console::Text Answer;  // twelve capitals, or empty after a time-out
   int TimeUp = 0;        // set by the answer clock; the editor turns it into Enter
+  // Set: every turn reseeds from this code and TurnNumber instead of the clock.
+  std::optional<GameCode> Code;
+  int TurnNumber = 0;  // turns of this game so far, every player's, the first is 1
+  std::array<std::vector<int>, kMaxPlayers + 1> PointsByTurn{};  // [p]: each turn's points
 };
 inline GameState Game;
 

@@ -53,6 +53,10 @@ void GeneratePath() {
   WalkPath(Letters, console::Random);
 }
 
+int FillerLetter() {
+  return 64 + RandomWhole(console::Random(), 26);
+}
+
 void DrawGridLetters() {
   using namespace console;
   screens::UsePalette(1);
@@ -63,7 +67,7 @@ void DrawGridLetters() {
       if (k != kFreeCell) {
         PrintText(MidPart(Words.CurrentWord, k, 1));
       } else {
-        PrintText(CharOf(64 + RandomWhole(Random(), 26)));
+        PrintText(CharOf(FillerLetter()));
       }
     }
   }

@@ -34,6 +34,9 @@ void GeneratePath();
 // Writes the word's letters and four random filler letters into the grid frame.
 void DrawGridLetters();
 
+// The code of a filler letter, A..Z, drawn with one random number.
+int FillerLetter();
+
 // Screen place of the letter of field cell (row, col).
 constexpr int ScreenRowOf(int field_row) {
   return 2 * field_row + 6;

@@ -1,61 +1,133 @@
 #include "shell/command_line.hpp"
 
-#include <iterator>
-#include <string_view>
+#include <cstdio>
+
+#include "console/utf8.hpp"
 
 namespace shell {
+namespace {
+
+// The length of the valid UTF-8 sequence at `pos` that is not a C1 control
+// character; 0 when there is none.
+std::size_t PrintableUtf8Length(std::string_view s, std::size_t pos) {
+  const auto decoded = console::utf8::DecodeFirst(s.substr(pos));
+  const bool control = decoded.code >= 0x80 && decoded.code <= 0x9f;  // C1 controls
+  return decoded.status == console::utf8::Decoded::Status::kCharacter && !control ? decoded.length
+                                                                                  : 0;
+}
+
+std::string Quoted(std::string_view arg) {
+  return "'" + ShownArgument(arg) + "'";
+}
+
+}  // namespace
+
+std::string ShownArgument(std::string_view arg) {
+  std::string shown;
+  for (std::size_t pos = 0; pos < arg.size();) {
+    const auto byte = static_cast<unsigned char>(arg[pos]);
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte == 0x1b) {
+      shown += "\\e";
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      shown += static_cast<char>(byte);
+    } else if (const std::size_t length = byte > 0x7f ? PrintableUtf8Length(arg, pos) : 0) {
+      shown += arg.substr(pos, length);
+      pos += length;
+      continue;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    }
+    ++pos;
+  }
+  return shown;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::optional<std::string>& no_color) {
   CommandLine line;
-  line.options.mono = no_color && !no_color->empty();
+  Options& options = line.options;
+  options.mono = no_color && !no_color->empty();
   const auto fail = [&](std::string error) {
     line.action = CommandLine::Action::kUsageError;
     line.error = std::move(error);
     return line;
   };
-  for (auto it = args.begin(); it != args.end(); ++it) {
-    const std::string& arg = *it;
-    if (arg == "--help" || arg == "-h") {
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    // The value of an option that takes one: after its '=', or the next argument.
+    const auto value = [&]() -> std::optional<std::string> {
+      if (equals != std::string::npos) return arg.substr(equals + 1);
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (options_ended || !arg.starts_with('-') || arg == "-") {
+      return fail("unexpected argument " + Quoted(arg));
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "-h") {
       line.action = CommandLine::Action::kHelp;
     } else if (arg == "--version") {
       line.action = CommandLine::Action::kVersion;
     } else if (arg == "--mono") {
-      line.options.mono = true;
+      options.mono = true;
     } else if (arg == "--silent") {
-      line.options.silent = true;
+      options.silent = true;
     } else if (arg == "--ascii") {
-      line.options.ascii = true;
+      options.ascii = true;
     } else if (arg == "--blink=terminal") {
-      line.options.blink = BlinkMode::kTerminal;
+      options.blink = BlinkMode::kTerminal;
     } else if (arg == "--blink=soft") {
-      line.options.blink = BlinkMode::kSoft;
+      options.blink = BlinkMode::kSoft;
     } else if (arg == "--blink=off") {
-      line.options.blink = BlinkMode::kOff;
-    } else if (arg == "--words") {
-      if (std::next(it) == args.end()) return fail("--words needs a file");
-      line.options.words = *++it;
-    } else if (arg.starts_with("--words=")) {
-      line.options.words = arg.substr(std::string_view("--words=").size());
+      options.blink = BlinkMode::kOff;
+    } else if (name == "--blink") {
+      return fail("--blink takes terminal, soft or off: " + Quoted(arg));
+    } else if (name == "--words") {
+      options.words = value();
+      if (!options.words) return fail("--words needs a file");
     } else if (arg == "--check") {
-      line.options.check = true;
-    } else if (arg.starts_with("--blink")) {
-      return fail("--blink takes terminal, soft or off: '" + arg + "'");
-    } else if (arg.starts_with("-")) {
-      return fail("unknown option '" + arg + "'");
+      options.check = true;
+    } else if (name == "--game") {
+      const std::optional<std::string> typed = value();
+      if (!typed) return fail("--game needs a code");
+      options.game = game::ParseGameCode(*typed);
+      if (!options.game) {
+        return fail("--game takes a code of 8 letters and digits, as 7QK2-9MXA: " + Quoted(*typed));
+      }
+      options.daily = false;
+    } else if (arg == "--daily") {
+      options.daily = true;
+      options.game.reset();
     } else {
-      return fail("unexpected argument '" + arg + "'");
+      return fail("unknown option " + Quoted(arg));
     }
   }
-  if (line.options.check && !line.options.words && line.action == CommandLine::Action::kPlay) {
+  if (options.check && !options.words && line.action == CommandLine::Action::kPlay) {
     return fail("--check goes with --words FILE");
   }
   return line;
 }
 
+std::optional<game::CodedGame> CodedGameOf(const Options& options,
+                                           const std::function<game::CalendarDate()>& today) {
+  if (options.daily) {
+    const game::CalendarDate date = today();
+    return game::CodedGame{game::DailyCode(date), date};
+  }
+  if (options.game) return game::CodedGame{*options.game, std::nullopt};
+  return std::nullopt;
+}
+
 std::string UsageText() {
   return "Usage: lettervloed [--mono] [--silent] [--ascii] [--blink=terminal|soft|off]\n"
-         "                   [--words FILE]\n"
+         "                   [--words FILE] [--game CODE | --daily]\n"
          "       lettervloed --words FILE --check\n"
          "       lettervloed --help | --version\n"
          "\n"
@@ -71,8 +143,16 @@ std::string UsageText() {
          "                accents dropped (--words /usr/share/dict/nederlands)\n"
          "  --check       with --words: how many words FILE gives and which\n"
          "                lines are skipped, then end\n"
+         "  --game CODE   play the game of CODE (8 letters and digits, as\n"
+         "                7QK2-9MXA): the same grids and words wherever it is\n"
+         "                played with the same words; after each game a line\n"
+         "                to share, with the points and no words\n"
+         "  --daily       the game of the day, the same for everyone on a date\n"
          "  --help        this text\n"
-         "  --version     the version\n";
+         "  --version     the version\n"
+         "\n"
+         "An option given twice counts as given last, and so do --game and\n"
+         "--daily; -- ends the options.\n";
 }
 
 std::string VersionText() {

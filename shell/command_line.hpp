@@ -1,21 +1,29 @@
 // The command line: options around the game, which itself takes none.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "game/game_code.hpp"
 
 namespace shell {
 
 enum class BlinkMode { kAuto, kTerminal, kSoft, kOff };
 
+// An option given again counts as given last; of --game and --daily the
+// last counts too.
 struct Options {
   bool mono = false;    // the monochrome display on a colour terminal
   bool silent = false;  // no sound, same timing
   bool ascii = false;   // ASCII stand-ins for line and shade glyphs
   BlinkMode blink = BlinkMode::kAuto;
-  std::optional<std::string> words;  // --words FILE: the game's words from FILE
-  bool check = false;                // --check: report on the word file instead of playing
+  std::optional<std::string> words;    // --words FILE: the game's words from FILE
+  bool check = false;                  // --check: report on the word file instead of playing
+  std::optional<game::GameCode> game;  // --game CODE: every game of the run with CODE
+  bool daily = false;                  // --daily: the day's game
 };
 
 struct CommandLine {
@@ -26,9 +34,20 @@ struct CommandLine {
 };
 
 // `no_color` is the value of NO_COLOR, if set: not empty means monochrome,
-// unless an option says otherwise.
+// unless an option says otherwise. "--" ends the options; the game takes no
+// other arguments.
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::optional<std::string>& no_color);
+
+// The code the run plays with, if any: --game's, or the day's on the date
+// `today` gives.
+std::optional<game::CodedGame> CodedGameOf(const Options& options,
+                                           const std::function<game::CalendarDate()>& today);
+
+// An argument as a message shows it, so that no argument can drive the
+// terminal: Esc as \e, the other control characters, DEL and bytes that are
+// not UTF-8 as \xNN, a backslash as \\.
+std::string ShownArgument(std::string_view arg);
 
 std::string UsageText();
 std::string VersionText();

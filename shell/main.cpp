@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -38,6 +39,13 @@ console::BlinkStyle BlinkStyleOf(shell::BlinkMode mode) {
       break;
   }
   return console::BlinkStyleFor(std::getenv("TERM"));
+}
+
+game::CalendarDate LocalDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 }  // namespace
@@ -79,8 +87,17 @@ int main(int argc, char** argv) try {
   const std::unique_ptr<console::AudioSink> sink = console::OpenAudioSink(line.options.silent);
   console::InstallDevices({terminal, clock, *sink});
 
-  return console::RunHandingBack("lettervloed", terminal, *sink,
-                                 [&] { return shell::RunLettervloed(std::move(words.words)); });
+  // The share lines wait for the terminal to be handed back.
+  std::vector<std::string> shared;
+  shell::RunSettings settings;
+  if (!words.words.empty()) settings.word_list = game::OwnWordList(words.words);
+  settings.file_words = std::move(words.words);
+  settings.coded = shell::CodedGameOf(line.options, LocalDate);
+  settings.share = [&](const std::string& share_line) { shared.push_back(share_line); };
+  const int status = console::RunHandingBack(
+      "lettervloed", terminal, *sink, [&] { return shell::RunLettervloed(std::move(settings)); });
+  for (const std::string& share_line : shared) std::printf("%s\n", share_line.c_str());
+  return status;
 } catch (const std::exception& failure) {
   std::fprintf(stderr, "lettervloed: %s\n", failure.what());
   return 1;

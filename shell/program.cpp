@@ -1,5 +1,6 @@
 #include "shell/program.hpp"
 
+#include <span>
 #include <utility>
 
 #include "console/console.hpp"
@@ -23,6 +24,12 @@ constexpr screens::PlacedLine kMenu[] = {
 
 bool IsMenuKey(const Text& key) {
   return key == "1" || key == "2" || key == "9";
+}
+
+void ShareGame(const RunSettings& settings) {
+  if (!settings.coded || !settings.share) return;
+  const auto players = std::span(game::Game.PointsByTurn).subspan(1, game::Game.PlayerCount);
+  settings.share(game::ShareLine(*settings.coded, settings.word_list, players));
 }
 
 }  // namespace
@@ -65,10 +72,12 @@ void MainMenu() {
   Shell.MenuChoice = ValueOf(screens::ChooseKey(IsMenuKey));
 }
 
-int RunLettervloed(std::string file_words) {
+int RunLettervloed(RunSettings settings) {
   InitScreen();
   InitGlobals();
-  game::LoadWordList(std::move(file_words));
+  game::LoadWordList(std::move(settings.file_words));
+  game::Game.Code.reset();
+  if (settings.coded) game::Game.Code = settings.coded->code;
   screens::DrawTitleScreen();
   while (Shell.QuitFlag == 0) {
     try {
@@ -76,6 +85,7 @@ int RunLettervloed(std::string file_words) {
       if (Shell.MenuChoice == 1) {
         if (game::AskPlayerCount()) {
           game::PlayGame();
+          ShareGame(settings);
           screens::DrawTitleScreen();
         }
       } else if (Shell.MenuChoice == 2) {

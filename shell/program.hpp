@@ -1,7 +1,12 @@
 // Start-up, the main loop and menu, and the error handler.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "game/game_code.hpp"
+#include "game/share_line.hpp"
 
 namespace shell {
 
@@ -13,9 +18,18 @@ struct ShellState {
 };
 inline ShellState Shell;
 
+// What a run plays, beyond the built-in words and the clock's turns.
+struct RunSettings {
+  std::string file_words{};      // a word file's words to play instead of the built-in ones
+  game::WordListId word_list{};  // how the share line names the words
+  std::optional<game::CodedGame> coded{};  // every game of the run played with its code
+  // Given the share line of each game played with a code to its results.
+  std::function<void(const std::string&)> share{};
+};
+
 // Runs the whole program on the installed console devices; returns the exit
-// status. `file_words`: a word file's words to play instead of the built-in ones.
-int RunLettervloed(std::string file_words = {});
+// status.
+int RunLettervloed(RunSettings settings = {});
 
 void InitScreen();
 void InitGlobals();

@@ -8,8 +8,8 @@ namespace shell {
 WordOption TakeWordOption(const Options& options) {
   WordOption taken;
   if (!options.words) return taken;
-  const std::string& path = *options.words;
-  game::WordFileContents contents = ReadWordFile(path);
+  game::WordFileContents contents = ReadWordFile(*options.words);
+  const std::string path = ShownArgument(*options.words);
   if (!contents.error.empty()) {
     taken.exit_status = 1;
     taken.err = "lettervloed: " + path + ": " + contents.error + "\n";

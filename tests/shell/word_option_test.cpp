@@ -22,6 +22,7 @@ TEST(WordOption, ReportsAndEndsOrPlays) {
   const std::string none = write("geen", "fiets\nAmsterdammer\nbloem\n");
   const std::string latin1 = write("latin1", "zonnebloemen\ncaf\xe9\n");
   const std::string missing = (dir / "missing").string();
+  const std::string escape = (dir / "mis\x1b[2Jsing").string();
   const std::string kNoneSummary =
       none +
       ": no usable word\n"
@@ -43,6 +44,8 @@ TEST(WordOption, ReportsAndEndsOrPlays) {
       {"no usable word checked", none, true, 1, kNoneSummary, "", ""},
       {"a missing file", missing, false, 1, "",
        "lettervloed: " + missing + ": No such file or directory\n", ""},
+      {"a name that would drive the terminal", escape, false, 1, "",
+       "lettervloed: " + (dir / "mis\\e[2Jsing").string() + ": No such file or directory\n", ""},
       {"a directory", dir.string(), true, 1, "",
        "lettervloed: " + dir.string() + ": Is a directory\n", ""},
       {"not UTF-8", latin1, false, 1, "", "lettervloed: " + latin1 + ": line 2 is not UTF-8\n", ""},

@@ -1,0 +1,160 @@
+// Games played with a code through the main loop: every turn drawn from the
+// code and its number, and one share line for each game played to its end.
+#include <gtest/gtest.h>
+
+#include "game/letter_grid.hpp"
+#include "game/turn_draws.hpp"
+#include "shell/command_line.hpp"
+#include "shell/program.hpp"
+#include "tests/game/game_fixture.hpp"
+
+namespace shell {
+namespace {
+
+using namespace console;
+using game::RowShowing;
+
+constexpr int kNever = game::kWordNotClaimed;
+
+struct TurnPlan {
+  int claim_after = 0;  // marks before the space bar; kNever: no space bar
+  bool right = true;    // the turn's word typed, or a wrong one
+};
+
+class CodedGame : public testing::Test {
+ protected:
+  ~CodedGame() override {
+    Shell = ShellState{};
+    game::Game = game::GameState{};
+  }
+
+  // From the menu, a game of `plans.size()` turns for `players`, the words
+  // typed those of `code`'s turns 1, 2, ... in order, drawn from `file_words`
+  // (or the built-in words).
+  void ScriptGame(game::GameCode code, int players, const std::vector<TurnPlan>& plans,
+                  const std::string& file_words = {}) {
+    game::LoadWordList(file_words);
+    auto& t = vc.terminal;
+    t.TypeWhenShown("Kies een mogelijkheid", "1")
+        .TypeWhenShown("Kies het aantal spelers", std::to_string(players));
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      const TurnPlan& plan = plans[i];
+      const std::string word = game::DrawTurn(code, static_cast<int>(i) + 1).word;
+      t.When(
+          RowShowing(22, "Druk op een toets"), [] {}, " ");
+      if (plan.claim_after == 0) {
+        t.When(
+            RowShowing(22, "Druk op de spatiebalk"), [] {}, " ");
+      } else if (plan.claim_after < kNever) {
+        // The mark of the letter blinks.
+        t.When(
+            [k = plan.claim_after](const ScreenCells& cells) {
+              return cells[CellIndex(game::ScreenRowOf(game::Letters.PathRow[k]),
+                                     game::ScreenColOf(game::Letters.PathCol[k]))]
+                         .attr == 0xf0;
+            },
+            [] {}, " ");
+      }
+      if (plan.claim_after < kNever) {
+        t.When(
+            RowShowing(22, "Toets uw antwoord in"), [] {},
+            (plan.right ? word : "QQQQQQQQQQQQ") + "\r");
+      }
+      AwaitVerdict();
+    }
+    t.When(
+        RowShowing(12, "UITSLAG"), [] {}, "x");
+  }
+
+  // The turn's verdict, so that the next turn's steps wait for its prompt.
+  void AwaitVerdict() {
+    vc.terminal.When(
+        [](const ScreenCells& cells) {
+          const std::string message = RowUtf8(cells, 22);
+          return message.find("U verdient") != std::string::npos ||
+                 message.find("niet geraden") != std::string::npos;
+        },
+        [] {});
+  }
+
+  // Abandons the game at its first ready prompt.
+  void ScriptAbandonedGame() {
+    vc.terminal.TypeWhenShown("Kies een mogelijkheid", "1")
+        .TypeWhenShown("Kies het aantal spelers", "1")
+        .When(
+            RowShowing(22, "Druk op een toets"), [] {}, key::kEsc)
+        .TypeWhenShown("Spel afbreken", "J");
+  }
+
+  // Ends the script with "9" and runs the program; the share lines given.
+  std::vector<std::string> Run(RunSettings settings) {
+    vc.terminal.TypeWhenShown("Kies een mogelijkheid", "9");
+    std::vector<std::string> shared;
+    settings.share = [&](const std::string& line) { shared.push_back(line); };
+    EXPECT_EQ(RunLettervloed(std::move(settings)), 0);
+    EXPECT_TRUE(vc.terminal.ScriptDone());
+    return shared;
+  }
+
+  VirtualConsole vc;
+};
+
+const game::GameCode k7QK29MXA{0x3de624d3aa};
+
+TEST_F(CodedGame, TwoPlayersShareTheirPoints) {
+  // Turns 1, 3, ..., 19 are player 1's, 2, 4, ..., 20 player 2's.
+  const std::vector<TurnPlan> plans = {
+      {0, true}, {0, false},      {1, true},  {5, true}, {2, true}, {kNever, true}, {3, true},
+      {1, true}, {4, true},       {12, true}, {5, true}, {0, true}, {6, true},      {3, false},
+      {7, true}, {kNever, false}, {8, true},  {2, true}, {9, true}, {11, true},
+  };
+  ScriptGame(k7QK29MXA, 2, plans);
+  const std::vector<std::string> shared = Run({.coded = game::CodedGame{k7QK29MXA, std::nullopt}});
+  EXPECT_EQ(shared, std::vector<std::string>{"Lettervloed spel 7QK2-9MXA | ingebouwde woorden"
+                                             " | Speler 1: 75 (12 11 10 9 8 7 6 5 4 3)"
+                                             " | Speler 2: 41 (0 7 0 11 0 12 0 0 10 1)"});
+  EXPECT_EQ(game::Game.Score[1], 75) << "as the results showed";
+  EXPECT_EQ(game::Game.Score[2], 41);
+}
+
+TEST_F(CodedGame, TheDaysGameShowsTheDate) {
+  Options options;
+  options.daily = true;
+  const auto coded = CodedGameOf(options, [] { return game::CalendarDate{2026, 12, 18}; });
+  const std::string words = "FIETSENMAKERZONNEBLOEMEN";
+  ScriptGame(coded->code, 1, std::vector<TurnPlan>(10, TurnPlan{0, true}), words);
+  EXPECT_EQ(Run({.file_words = words, .word_list = game::OwnWordList(words), .coded = coded}),
+            std::vector<std::string>{"Lettervloed dag 2026-12-18 | eigen lijst " +
+                                     game::OwnWordList(words).fingerprint +
+                                     " | Speler 1: 120 (12 12 12 12 12 12 12 12 12 12)"});
+}
+
+TEST_F(CodedGame, OneLineForEachGamePlayedToItsEnd) {
+  const std::vector<TurnPlan> never(10, TurnPlan{kNever, true});
+  ScriptAbandonedGame();
+  ScriptGame(k7QK29MXA, 1, never);
+  ScriptAbandonedGame();
+  ScriptGame(k7QK29MXA, 1, std::vector<TurnPlan>(10, TurnPlan{0, true}));
+  const std::vector<std::string> shared = Run({.coded = game::CodedGame{k7QK29MXA, std::nullopt}});
+  EXPECT_EQ(shared, (std::vector<std::string>{"Lettervloed spel 7QK2-9MXA | ingebouwde woorden"
+                                              " | Speler 1: 0 (0 0 0 0 0 0 0 0 0 0)",
+                                              "Lettervloed spel 7QK2-9MXA | ingebouwde woorden"
+                                              " | Speler 1: 120 (12 12 12 12 12 12 12 12 12 12)"}))
+      << "the same code replayed gives the same words";
+}
+
+TEST_F(CodedGame, WithoutACodeNothingIsShared) {
+  vc.terminal.TypeWhenShown("Kies een mogelijkheid", "1")
+      .TypeWhenShown("Kies het aantal spelers", "1");
+  for (int turn = 0; turn < 10; ++turn) {
+    vc.terminal.When(
+        RowShowing(22, "Druk op een toets"), [] {}, " ");
+    AwaitVerdict();
+  }
+  vc.terminal.When(
+      RowShowing(12, "UITSLAG"), [] {}, "x");
+  EXPECT_EQ(Run({}), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace shell
