@@ -25,6 +25,22 @@ bool IsMenuKey(const Text& key) {
   return key == "1" || key == "2" || key == "9";
 }
 
+// One game, from the question of the number of players to its results;
+// GameRunningChanged hears when it begins and when it is over, however it
+// ends. False when the players went back to the menu.
+bool PlayOneGame() {
+  struct Running {
+    Running() { Tell(true); }
+    ~Running() { Tell(false); }
+    static void Tell(bool running) {
+      if (GameRunningChanged) GameRunningChanged(running);
+    }
+  } running;
+  if (!game::AskPlayerCount()) return false;
+  game::PlayGame();
+  return true;
+}
+
 }  // namespace
 
 void InitScreen() {
@@ -74,10 +90,7 @@ int RunLettervloed(std::string file_words) {
     try {
       MainMenu();
       if (Shell.MenuChoice == 1) {
-        if (game::AskPlayerCount()) {
-          game::PlayGame();
-          screens::DrawTitleScreen();
-        }
+        if (PlayOneGame()) screens::DrawTitleScreen();
       } else if (Shell.MenuChoice == 2) {
         instructions::ShowInstructions();
         screens::DrawTitleScreen();

@@ -1,6 +1,7 @@
 // Start-up, the main loop and menu, and the error handler.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace shell {
@@ -12,6 +13,11 @@ struct ShellState {
   int ErrorPlace = 0;  // source line of the call that failed
 };
 inline ShellState Shell;
+
+// Told true when a game begins (the question of the number of players) and
+// false when it is over, played to its results or abandoned. The page sets
+// it, to ask before it is left during a game.
+inline std::function<void(bool running)> GameRunningChanged;
 
 // Runs the whole program on the installed console devices; returns the exit
 // status. `file_words`: a word file's words to play instead of the built-in ones.

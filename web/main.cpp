@@ -13,11 +13,17 @@
 // "?mono" in the page's address asks for the monochrome display.
 EM_JS(bool, web_monochrome_asked, (), { return new URLSearchParams(location.search).has('mono'); });
 
+// Tells the page whether a game runs, so that it asks before it is left.
+EM_JS(void, web_game_running, (bool running), {
+  if (Module.onGameRunning) Module.onGameRunning(running);
+});
+
 int main() {
   console::PageClock clock(console::PageTimeOfDay(), console::PageMonotonic);
   console::WebTerminal terminal(clock, web_monochrome_asked());
   console::WebAudioSink sink(clock);
   console::InstallDevices({terminal, clock, sink});
+  shell::GameRunningChanged = web_game_running;
   for (;;) {
     try {
       shell::RunLettervloed();
