@@ -18,20 +18,24 @@ bool IsFinal(unsigned char byte) {
 }
 
 // Keys with modifiers, as the PC gives them.
+//  - Ctrl: a terminal sends the control character, which is the PC's code
+//    too (Ctrl+J 10, Ctrl+[ Esc, Ctrl+6 30), but for NUL: Ctrl+2, Ctrl+@
+//    and Ctrl+Space all send it, and it gives the PC's Ctrl+2, 0+3.
 //  - Alt: a terminal sends Esc and the key in one go. Alt with a letter,
 //    digit or the other character keys of a US keyboard gives the PC's Alt
 //    code of that key, Shift or not (Alt+Q 16, Alt+! as Alt+1 120); Alt with
-//    Enter 28, Backspace 14, Tab 165; Alt+Space the space, as on the PC.
-//    Ctrl+Alt with a letter is Alt with it (the PC reads Alt first); Ctrl+Alt
-//    with other keys gives nothing; Alt with a character beyond ASCII gives
-//    the character. Esc Esc stays two Escs, and an Esc that nothing follows
-//    within the Esc delay is Esc.
+//    Enter 28, Backspace 14, Tab 165, Esc 1 (Esc Esc); Alt+Space the space,
+//    as on the PC. Ctrl+Alt with a letter is Alt with it (the PC reads Alt
+//    first); Ctrl+Alt with other keys gives nothing; Alt with a character
+//    beyond ASCII gives the character. Esc Esc before a sequence is Alt with
+//    its key (rxvt's Alt+Up: Esc Esc [ A). An Esc that nothing follows within
+//    the Esc delay is Esc, so Esc and, later, Esc again are two Escs.
 //  - Cursor, editing and function keys with xterm's modifier (Esc [ 1 ; m A,
 //    Esc [ n ; m ~, old xterm Esc O m P) give the PC's enhanced keyboard
 //    codes for Shift, Ctrl or Alt, the strongest held (key::Modified): Ctrl+
 //    Left 115, Alt+Up 152, Shift+F1 84 and so on. The PC's grey cursor keys
 //    with Shift give the plain key, and so do they here; the keypad's Enter
-//    stays Enter.
+//    is Enter with its modifier.
 
 // Keys named by the final byte of CSI (Esc [ ... final) and SS3 (Esc O ... final).
 //   final     key                      sent by
@@ -88,10 +92,11 @@ constexpr TildeKey kTildeKeys[] = {
 
 // The modifier of xterm's sequences (Esc [ 1 ; m A, Esc [ n ; m ~): m is one
 // more than the sum of Shift 1, Alt 2, Ctrl 4 and Meta 8. Meta counts as
-// Alt; nothing or 1 is no modifier; a number above 16 is no key.
-std::optional<key::Held> HeldOf(int modifier) {
+// Alt; nothing or 1 is no modifier; a number above 16 is no key. `alt`: an
+// Esc came before the sequence.
+std::optional<key::Held> HeldOf(int modifier, bool alt) {
   if (modifier > 16) return std::nullopt;
-  const int bits = modifier > 0 ? modifier - 1 : 0;
+  const int bits = (modifier > 0 ? modifier - 1 : 0) | (alt ? 2 : 0);
   return key::Strongest((bits & 1) != 0, (bits & 4) != 0, (bits & 10) != 0);
 }
 
@@ -118,32 +123,34 @@ std::optional<Parameters> ParametersOf(std::string_view params) {
 }
 
 // The key a complete sequence (Esc, introducer, parameters, final) stands
-// for; none for a sequence no key sends, which is then dropped whole.
-std::optional<Text> KeyOfSequence(std::string_view seq) {
+// for, with Alt when `alt` (an Esc came before it); none for a sequence no
+// key sends, which is then dropped whole.
+std::optional<Text> KeyOfSequence(std::string_view seq, bool alt) {
   const bool ss3 = seq[1] == 'O';
   const char final = seq.back();
   const std::string_view params = seq.substr(2, seq.size() - 3);
-  // The Linux console's F1..F5: Esc [ [ A .. Esc [ [ E.
-  if (params == "[") {
-    if (final >= 'A' && final <= 'E') return key::F(final - 'A' + 1);
-    return std::nullopt;
-  }
-  const auto parsed = ParametersOf(params);
-  if (!parsed) return std::nullopt;
   std::optional<Text> plain;
-  int modifier = parsed->second;
-  if (final == '~') {
-    if (ss3) return std::nullopt;
-    for (const TildeKey& k : kTildeKeys) {
-      if (k.number == parsed->first) plain = key::Extended(k.scan_code);
+  int modifier = 0;
+  if (params == "[") {
+    // The Linux console's F1..F5: Esc [ [ A .. Esc [ [ E.
+    if (final >= 'A' && final <= 'E') plain = key::F(final - 'A' + 1);
+  } else {
+    const auto parsed = ParametersOf(params);
+    if (!parsed) return std::nullopt;
+    modifier = parsed->second;
+    if (final == '~') {
+      if (ss3) return std::nullopt;
+      for (const TildeKey& k : kTildeKeys) {
+        if (k.number == parsed->first) plain = key::Extended(k.scan_code);
+      }
+    } else if (ss3 && !parsed->two) {
+      modifier = parsed->first;  // old xterm: Esc O 5 P
+      plain = KeyOfFinal(final, ss3);
+    } else if (parsed->first <= 1) {
+      plain = KeyOfFinal(final, ss3);
     }
-  } else if (ss3 && !parsed->two) {
-    modifier = parsed->first;  // old xterm: Esc O 5 P
-    plain = KeyOfFinal(final, ss3);
-  } else if (parsed->first <= 1) {
-    plain = KeyOfFinal(final, ss3);
   }
-  const auto held = HeldOf(modifier);
+  const auto held = HeldOf(modifier, alt);
   if (!plain || !held) return std::nullopt;
   return key::Modified(*plain, *held);
 }
@@ -178,23 +185,43 @@ std::optional<unsigned char> Cp437CodeAboveAscii(char32_t glyph) {
   return *code;
 }
 
-// Alt with the key that sends `byte` (below 128, not Esc). Alt counts
-// before Ctrl, as on the PC: Ctrl+Alt+letter gives Alt+letter. Ctrl with a
+// The key of a byte below 128 that comes on its own. Byte 10 is Ctrl+J (and
+// Ctrl+Enter where a terminal sends it so), not Enter, as on the PC.
+Text KeyOfByte(unsigned char byte) {
+  switch (byte) {
+    case '\r':
+      return key::kEnter;
+    case 0x08:
+    case 0x7f:
+      return key::kBackspace;
+    case 0x00:
+      return key::Extended(key::scan::kCtrl2);
+  }
+  // Printable ASCII, Tab, Esc and the other Ctrl keys are their own code.
+  return Text(1, static_cast<char>(byte));
+}
+
+// Alt with the key that sends `byte` (below 128). Alt counts before Ctrl, as
+// on the PC: Ctrl+Alt+letter gives Alt+letter (Esc ^J: Alt+J). Ctrl with a
 // key other than a letter gives nothing.
 std::optional<Text> AltKeyOf(unsigned char byte) {
   switch (byte) {
     case '\r':
-    case '\n':
-      return key::Extended(key::scan::kAltEnter);
     case 0x08:
     case 0x7f:
-      return key::Extended(key::scan::kAltBackspace);
     case '\t':
-      return key::Extended(key::scan::kAltTab);
+    case kEscByte:
+      return key::Modified(KeyOfByte(byte), key::Held::kAlt);
   }
   if (byte >= 1 && byte <= 26) return key::AltWith(static_cast<char>('a' + byte - 1));
   if (byte < 0x20) return std::nullopt;
   return key::AltWith(static_cast<char>(byte));
+}
+
+// Esc Esc and what follows: Alt with the Esc key, or with the key of the
+// sequence that the second Esc starts.
+bool IsAltPrefixed(std::string_view held) {
+  return held.size() >= 2 && static_cast<unsigned char>(held[1]) == kEscByte;
 }
 
 }  // namespace
@@ -254,40 +281,30 @@ void KeyDecoder::Feed(unsigned char byte, KeyBuffer& keys) {
 // A byte with nothing held: control keys, printable ASCII, or the start of
 // a sequence or of a UTF-8 character.
 void KeyDecoder::Start(unsigned char byte, KeyBuffer& keys) {
-  switch (byte) {
-    case kEscByte:
-      held_.assign(1, static_cast<char>(byte));
-      return;
-    case '\r':
-    case '\n':
-      keys.Push(key::kEnter);
-      return;
-    case 0x08:
-    case 0x7f:
-      keys.Push(key::kBackspace);
-      return;
-    case 0x00:
-      return;  // Ctrl-Space: a lone 0 would read as the start of an extended key
-  }
-  if (byte >= 0x80) {
+  if (byte == kEscByte) {
+    held_.assign(1, static_cast<char>(byte));
+  } else if (byte >= 0x80) {
     if (utf8_ && byte >= 0xc2 && byte <= 0xf4) held_.assign(1, static_cast<char>(byte));
-    return;
+  } else {
+    keys.Push(KeyOfByte(byte));
   }
-  // Printable ASCII, Tab and the other Ctrl keys are their own code.
-  keys.Push(Text(1, static_cast<char>(byte)));
 }
 
 void KeyDecoder::ContinueEscape(unsigned char byte, KeyBuffer& keys) {
   held_.push_back(static_cast<char>(byte));
-  for (const KeySequence& k : terminal_keys_) {
-    if (k.bytes == held_) {
-      keys.Push(k.key);
-      held_.clear();
-      return;
-    }
+  // After Esc Esc, the sequence is what the second Esc starts.
+  const bool alt = IsAltPrefixed(held_);
+  const std::string_view sequence = std::string_view(held_).substr(alt ? 1 : 0);
+  const KeySequence* own = TerminalKey(held_);
+  if (!own && alt) own = TerminalKey(sequence);
+  if (own) {
+    keys.Push(own->bytes == held_ ? own->key : key::Modified(own->key, key::Held::kAlt));
+    held_.clear();
+    return;
   }
-  if (IsTerminalKeyPrefix(held_)) return;
-  switch (ProgressOf(held_)) {
+  if (IsTerminalKeyPrefix(held_) || (alt && IsTerminalKeyPrefix(sequence))) return;
+  if (sequence.size() == 1) return;  // Esc Esc: Alt+Esc, or Alt with a sequence to come
+  switch (ProgressOf(sequence)) {
     case Progress::kIncomplete:
       if (held_.size() >= kMaxHeld) {
         held_.clear();
@@ -295,7 +312,7 @@ void KeyDecoder::ContinueEscape(unsigned char byte, KeyBuffer& keys) {
       }
       return;
     case Progress::kComplete:
-      if (const auto key = KeyOfSequence(held_)) keys.Push(*key);
+      if (const auto key = KeyOfSequence(sequence, alt)) keys.Push(*key);
       held_.clear();
       return;
     case Progress::kBroken:
@@ -338,28 +355,31 @@ void KeyDecoder::Skip(unsigned char byte, KeyBuffer& keys) {
 }
 
 // Gives up on the held Esc bytes. Esc alone is the Esc key, Esc and one
-// more byte is Alt with that key; anything longer was the start of a
-// sequence and is dropped.
+// more byte is Alt with that key (Esc Esc Alt+Esc), and so is Esc Esc and
+// an introducer; anything longer was the start of a sequence and is dropped.
 void KeyDecoder::Resolve(KeyBuffer& keys) {
   const std::string held = std::move(held_);
   held_.clear();
   if (held.size() == 1) keys.Push(key::kEsc);
   if (held.size() == 2) EscWith(static_cast<unsigned char>(held[1]), keys);
+  if (held.size() == 3 && IsAltPrefixed(held)) EscWith(static_cast<unsigned char>(held[2]), keys);
 }
 
-// Esc and a byte that came with it: the terminal's Alt with that key. Esc
-// Esc is Esc typed twice (the second may still start a sequence). Alt with a
-// character beyond ASCII, which no key of the PC's keyboard types, gives the
-// character alone.
+// Esc and a byte that came with it: the terminal's Alt with that key. Alt
+// with a character beyond ASCII, which no key of the PC's keyboard types,
+// gives the character alone.
 void KeyDecoder::EscWith(unsigned char byte, KeyBuffer& keys) {
-  if (byte == kEscByte) {
-    keys.Push(key::kEsc);
-    Start(byte, keys);
-  } else if (byte >= 0x80) {
+  if (byte >= 0x80) {
     Start(byte, keys);
   } else if (const auto alt = AltKeyOf(byte)) {
     keys.Push(*alt);
   }
+}
+
+const KeySequence* KeyDecoder::TerminalKey(std::string_view bytes) const {
+  const auto k = std::find_if(terminal_keys_.begin(), terminal_keys_.end(),
+                              [&](const KeySequence& own) { return own.bytes == bytes; });
+  return k == terminal_keys_.end() ? nullptr : &*k;
 }
 
 bool KeyDecoder::IsTerminalKeyPrefix(std::string_view bytes) const {

@@ -40,7 +40,8 @@ class KeyDecoder {
   std::optional<Nanos> HeldUntil() const;
 
   // The wait is over at `now`: held bytes whose time is up are resolved. A
-  // lone Esc becomes the Esc key, Esc and one more byte Alt with that key.
+  // lone Esc becomes the Esc key, Esc and one more byte Alt with that key
+  // (Esc Esc: Alt+Esc).
   void WaitOver(Nanos now, KeyBuffer& keys);
 
  private:
@@ -51,6 +52,7 @@ class KeyDecoder {
   void Skip(unsigned char byte, KeyBuffer& keys);
   void Resolve(KeyBuffer& keys);
   void EscWith(unsigned char byte, KeyBuffer& keys);
+  const KeySequence* TerminalKey(std::string_view bytes) const;
   bool IsTerminalKeyPrefix(std::string_view bytes) const;
 
   bool utf8_;

@@ -2,31 +2,52 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace console::key {
 namespace {
 
-// The codes of a key without a character, alone and with Shift, Ctrl or Alt
-// (in the order of `Held`). These are the PC's enhanced keyboard codes, as
-// for F11 and F12: the grey cursor keys give their plain code with Shift.
+// A code in the tables below: a character, or 0 and a scan code.
+struct Code {
+  bool extended;
+  unsigned char value;
+};
+constexpr Code Char(char c) {
+  return {false, static_cast<unsigned char>(c)};
+}
+constexpr Code Scan(unsigned char scan_code) {
+  return {true, scan_code};
+}
+Text TextOf(Code code) {
+  return code.extended ? Extended(code.value) : Text(1, static_cast<char>(code.value));
+}
+
+// The codes of a key alone and with Shift, Ctrl or Alt (in the order of
+// `Held`). These are the PC's enhanced keyboard codes, as for F11 and F12:
+// the grey cursor keys, Enter, Backspace and Esc give their plain code with
+// Shift; Ctrl+Enter is the 10 of Ctrl+J, Ctrl+Backspace the 127 of DEL.
 struct ModifiedCodes {
-  unsigned char plain;
-  std::array<unsigned char, 3> held;
+  Code plain;
+  std::array<Code, 3> held;
 };
 constexpr ModifiedCodes kModifiedCodes[] = {
-    {scan::kUp, {scan::kUp, scan::kCtrlUp, scan::kAltUp}},
-    {scan::kDown, {scan::kDown, scan::kCtrlDown, scan::kAltDown}},
-    {scan::kLeft, {scan::kLeft, scan::kCtrlLeft, scan::kAltLeft}},
-    {scan::kRight, {scan::kRight, scan::kCtrlRight, scan::kAltRight}},
-    {scan::kHome, {scan::kHome, scan::kCtrlHome, scan::kAltHome}},
-    {scan::kEnd, {scan::kEnd, scan::kCtrlEnd, scan::kAltEnd}},
-    {scan::kPgUp, {scan::kPgUp, scan::kCtrlPgUp, scan::kAltPgUp}},
-    {scan::kPgDn, {scan::kPgDn, scan::kCtrlPgDn, scan::kAltPgDn}},
-    {scan::kIns, {scan::kIns, scan::kCtrlIns, scan::kAltIns}},
-    {scan::kDel, {scan::kDel, scan::kCtrlDel, scan::kAltDel}},
-    {scan::kF11, {scan::kShiftF11, scan::kCtrlF11, scan::kAltF11}},
-    {scan::kF12, {scan::kShiftF12, scan::kCtrlF12, scan::kAltF12}},
-    {scan::kShiftTab, {scan::kShiftTab, scan::kCtrlTab, scan::kAltTab}},
+    {Scan(scan::kUp), {Scan(scan::kUp), Scan(scan::kCtrlUp), Scan(scan::kAltUp)}},
+    {Scan(scan::kDown), {Scan(scan::kDown), Scan(scan::kCtrlDown), Scan(scan::kAltDown)}},
+    {Scan(scan::kLeft), {Scan(scan::kLeft), Scan(scan::kCtrlLeft), Scan(scan::kAltLeft)}},
+    {Scan(scan::kRight), {Scan(scan::kRight), Scan(scan::kCtrlRight), Scan(scan::kAltRight)}},
+    {Scan(scan::kHome), {Scan(scan::kHome), Scan(scan::kCtrlHome), Scan(scan::kAltHome)}},
+    {Scan(scan::kEnd), {Scan(scan::kEnd), Scan(scan::kCtrlEnd), Scan(scan::kAltEnd)}},
+    {Scan(scan::kPgUp), {Scan(scan::kPgUp), Scan(scan::kCtrlPgUp), Scan(scan::kAltPgUp)}},
+    {Scan(scan::kPgDn), {Scan(scan::kPgDn), Scan(scan::kCtrlPgDn), Scan(scan::kAltPgDn)}},
+    {Scan(scan::kIns), {Scan(scan::kIns), Scan(scan::kCtrlIns), Scan(scan::kAltIns)}},
+    {Scan(scan::kDel), {Scan(scan::kDel), Scan(scan::kCtrlDel), Scan(scan::kAltDel)}},
+    {Scan(scan::kF11), {Scan(scan::kShiftF11), Scan(scan::kCtrlF11), Scan(scan::kAltF11)}},
+    {Scan(scan::kF12), {Scan(scan::kShiftF12), Scan(scan::kCtrlF12), Scan(scan::kAltF12)}},
+    {Scan(scan::kShiftTab), {Scan(scan::kShiftTab), Scan(scan::kCtrlTab), Scan(scan::kAltTab)}},
+    {Char('\t'), {Scan(scan::kShiftTab), Scan(scan::kCtrlTab), Scan(scan::kAltTab)}},
+    {Char('\r'), {Char('\r'), Char('\n'), Scan(scan::kAltEnter)}},
+    {Char('\b'), {Char('\b'), Char('\x7f'), Scan(scan::kAltBackspace)}},
+    {Char('\x1b'), {Char('\x1b'), Char('\x1b'), Scan(scan::kAltEsc)}},
 };
 
 // The keys of a US keyboard that type a character, each with its Alt code.
@@ -48,6 +69,21 @@ constexpr CharacterKey kCharacterKeys[] = {
     {'.', '>', 52},  {'/', '?', 53},
 };
 
+// The keys other than letters that Ctrl gives a code with on the PC.
+constexpr std::pair<char, Code> kCtrlOfOtherKeys[] = {
+    {'[', Char('\x1b')}, {'\\', Char('\x1c')}, {']', Char('\x1d')},
+    {'6', Char('\x1e')}, {'-', Char('\x1f')},  {'2', Scan(scan::kCtrl2)},
+};
+
+// The key that types `typed`, Shift or not; none when no key of a US
+// keyboard types it.
+const CharacterKey* KeyTyping(char typed) {
+  const auto* k =
+      std::find_if(std::begin(kCharacterKeys), std::end(kCharacterKeys),
+                   [&](const CharacterKey& c) { return c.plain == typed || c.shifted == typed; });
+  return k == std::end(kCharacterKeys) ? nullptr : k;
+}
+
 }  // namespace
 
 Held Strongest(bool shift, bool ctrl, bool alt) {
@@ -55,26 +91,37 @@ Held Strongest(bool shift, bool ctrl, bool alt) {
 }
 
 Text Modified(const Text& plain, Held held) {
-  if (held == Held::kNone || plain.size() != 2 || plain[0] != '\0') return plain;
-  const auto code = static_cast<unsigned char>(plain[1]);
+  if (held == Held::kNone) return plain;
   const auto index = static_cast<std::size_t>(held) - 1;
-  if (code >= scan::kF1 && code < scan::kF1 + 10) {
-    constexpr std::array<unsigned char, 3> kFirst = {scan::kShiftF1, scan::kCtrlF1, scan::kAltF1};
-    return Extended(static_cast<unsigned char>(kFirst[index] + (code - scan::kF1)));
+  if (plain.size() == 2 && plain[0] == '\0') {
+    const auto code = static_cast<unsigned char>(plain[1]);
+    if (code >= scan::kF1 && code < scan::kF1 + 10) {
+      constexpr std::array<unsigned char, 3> kFirst = {scan::kShiftF1, scan::kCtrlF1, scan::kAltF1};
+      return Extended(static_cast<unsigned char>(kFirst[index] + (code - scan::kF1)));
+    }
   }
   for (const ModifiedCodes& k : kModifiedCodes) {
-    if (k.plain == code) return Extended(k.held[index]);
+    if (TextOf(k.plain) == plain) return TextOf(k.held[index]);
   }
   return plain;
 }
 
 std::optional<Text> AltWith(char typed) {
   if (typed == ' ') return kSpace;
-  const auto* k =
-      std::find_if(std::begin(kCharacterKeys), std::end(kCharacterKeys),
-                   [&](const CharacterKey& c) { return c.plain == typed || c.shifted == typed; });
-  if (k == std::end(kCharacterKeys)) return std::nullopt;
+  const CharacterKey* k = KeyTyping(typed);
+  if (!k) return std::nullopt;
   return Extended(k->alt);
+}
+
+std::optional<Text> CtrlWith(char typed) {
+  if (typed == ' ') return kSpace;
+  const CharacterKey* k = KeyTyping(typed);
+  if (!k) return std::nullopt;
+  if (k->plain >= 'a' && k->plain <= 'z') return Text(1, static_cast<char>(k->plain - 'a' + 1));
+  for (const auto& [plain, code] : kCtrlOfOtherKeys) {
+    if (plain == k->plain) return TextOf(code);
+  }
+  return std::nullopt;
 }
 
 }  // namespace console::key

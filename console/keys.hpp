@@ -16,6 +16,8 @@ namespace key {
 // The PC's scan codes: the second character of a key without a character.
 // F1..F10 alone and with Shift, Ctrl or Alt are ten codes from their first.
 namespace scan {
+inline constexpr unsigned char kAltEsc = 1;
+inline constexpr unsigned char kCtrl2 = 3;  // Ctrl+2 and Ctrl+@: 0 as a character
 inline constexpr unsigned char kAltBackspace = 14;
 inline constexpr unsigned char kShiftTab = 15;
 inline constexpr unsigned char kAltEnter = 28;
@@ -114,9 +116,9 @@ inline Text AltF(int n) {
 enum class Held { kNone, kShift, kCtrl, kAlt };
 Held Strongest(bool shift, bool ctrl, bool alt);
 
-// A cursor, editing or function key (its plain key text) with `held`. With
-// Shift these keys give their plain code on the PC; keys without modified
-// codes (Enter) stay as they are.
+// A cursor, editing or function key, or Enter, Backspace, Tab or Esc (its
+// plain key text) with `held`. With Shift the cursor keys, Enter, Backspace
+// and Esc give their plain code on the PC; other keys stay as they are.
 Text Modified(const Text& plain, Held held);
 
 // Alt with the key that types `typed` on a US keyboard, Shift or not (so
@@ -124,6 +126,12 @@ Text Modified(const Text& plain, Held held);
 // space for Alt+Space and nothing for a character no key of its keyboard
 // types.
 std::optional<Text> AltWith(char typed);
+
+// Ctrl with the key that types `typed` on a US keyboard, Shift or not: a
+// letter gives its control character (Ctrl+J 10), the keys [, \, ], 6 and -
+// the codes 27 to 31, 2 the scan code 3 and the space bar the space, as on
+// the PC; other keys give nothing there.
+std::optional<Text> CtrlWith(char typed);
 
 }  // namespace key
 

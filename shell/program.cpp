@@ -32,6 +32,24 @@ void ShareGame(const RunSettings& settings) {
   settings.share(game::ShareLine(*settings.coded, settings.word_list, players));
 }
 
+// One game, from the question of the number of players to its results;
+// `game_running` hears when it begins and when it is over, however it ends.
+// False when the players went back to the menu.
+bool PlayOneGame(const RunSettings& settings) {
+  struct Running {
+    explicit Running(const RunSettings& settings) : tell(settings.game_running) { Tell(true); }
+    ~Running() { Tell(false); }
+    void Tell(bool running) const {
+      if (tell) tell(running);
+    }
+    const std::function<void(bool)>& tell;
+  } running(settings);
+  if (!game::AskPlayerCount()) return false;
+  game::PlayGame();
+  ShareGame(settings);
+  return true;
+}
+
 }  // namespace
 
 void InitScreen() {
@@ -83,11 +101,7 @@ int RunLettervloed(RunSettings settings) {
     try {
       MainMenu();
       if (Shell.MenuChoice == 1) {
-        if (game::AskPlayerCount()) {
-          game::PlayGame();
-          ShareGame(settings);
-          screens::DrawTitleScreen();
-        }
+        if (PlayOneGame(settings)) screens::DrawTitleScreen();
       } else if (Shell.MenuChoice == 2) {
         instructions::ShowInstructions();
         screens::DrawTitleScreen();

@@ -18,13 +18,18 @@ struct ShellState {
 };
 inline ShellState Shell;
 
-// What a run plays, beyond the built-in words and the clock's turns.
+// What a run plays, beyond the built-in words and the clock's turns, and
+// who hears of its games.
 struct RunSettings {
   std::string file_words{};      // a word file's words to play instead of the built-in ones
   game::WordListId word_list{};  // how the share line names the words
   std::optional<game::CodedGame> coded{};  // every game of the run played with its code
   // Given the share line of each game played with a code to its results.
   std::function<void(const std::string&)> share{};
+  // Told true when a game begins (the question of the number of players)
+  // and false when it is over, played to its results or abandoned. The page
+  // sets it, to ask before it is left during a game.
+  std::function<void(bool running)> game_running{};
 };
 
 // Runs the whole program on the installed console devices; returns the exit

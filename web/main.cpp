@@ -13,6 +13,11 @@
 // "?mono" in the page's address asks for the monochrome display.
 EM_JS(bool, web_monochrome_asked, (), { return new URLSearchParams(location.search).has('mono'); });
 
+// Tells the page whether a game runs, so that it asks before it is left.
+EM_JS(void, web_game_running, (bool running), {
+  if (Module.onGameRunning) Module.onGameRunning(running);
+});
+
 int main() {
   console::PageClock clock(console::PageTimeOfDay(), console::PageMonotonic);
   console::WebTerminal terminal(clock, web_monochrome_asked());
@@ -20,7 +25,7 @@ int main() {
   console::InstallDevices({terminal, clock, sink});
   for (;;) {
     try {
-      shell::RunLettervloed();
+      shell::RunLettervloed({.game_running = web_game_running});
     } catch (const console::ProgramExit&) {
       // A damaged store of texts: the program ends as in the terminal.
     }

@@ -59,7 +59,8 @@
       (event.shiftKey ? 1 : 0) |
       (event.ctrlKey ? 2 : 0) |
       (event.altKey ? 4 : 0) |
-      (event.metaKey ? 8 : 0);
+      (event.metaKey ? 8 : 0) |
+      (event.getModifierState('AltGraph') ? 16 : 0);
     if (deliver(event.key, event.code, modifiers)) event.preventDefault();
   });
 
@@ -116,6 +117,18 @@
     }
   });
   canvas.addEventListener('contextrestored', () => ConsoleWeb.repaint());
+
+  // During a game, from the player count to the results, leaving the page
+  // (closing, reloading, going back) asks first: the game would be lost.
+  let gameRunning = false;
+  Module.onGameRunning = (running) => {
+    gameRunning = running;
+  };
+  window.addEventListener('beforeunload', (event) => {
+    if (!gameRunning) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
 
   Module.onRuntimeInitialized = () => {
     running = true;

@@ -10,10 +10,9 @@ namespace console {
 namespace {
 
 // The plain key text of a key without a character, by KeyboardEvent.key:
-// the cursor and editing keys and F1..F10. F11 and F12 stay the browser's
-// (full screen, developer tools).
+// the cursor and editing keys and F1..F12.
 std::optional<Text> PlainKeyWithoutCharacter(std::string_view name) {
-  static const std::array<std::pair<std::string_view, Text>, 10> kNamed = {{
+  static const std::array<std::pair<std::string_view, Text>, 12> kNamed = {{
       {"ArrowUp", key::kUp},
       {"ArrowDown", key::kDown},
       {"ArrowLeft", key::kLeft},
@@ -24,6 +23,8 @@ std::optional<Text> PlainKeyWithoutCharacter(std::string_view name) {
       {"PageDown", key::kPgDn},
       {"Insert", key::kIns},
       {"Delete", key::kDel},
+      {"F11", key::kF11},
+      {"F12", key::kF12},
   }};
   for (const auto& [named, text] : kNamed) {
     if (named == name) return text;
@@ -60,7 +61,7 @@ std::optional<char> UsKeyboardCharacter(std::string_view code) {
   static constexpr std::pair<std::string_view, char> kPunctuation[] = {
       {"Minus", '-'},     {"Equal", '='},  {"BracketLeft", '['}, {"BracketRight", ']'},
       {"Semicolon", ';'}, {"Quote", '\''}, {"Backquote", '`'},   {"Backslash", '\\'},
-      {"Comma", ','},     {"Period", '.'}, {"Slash", '/'},
+      {"Comma", ','},     {"Period", '.'}, {"Slash", '/'},       {"Space", ' '},
   };
   for (const auto& [name, typed] : kPunctuation) {
     if (name == code) return typed;
@@ -81,33 +82,46 @@ std::optional<char> CharacterCode(std::string_view key) {
   return text[0];
 }
 
+// The PC's key text for the event, none for a key the game never sees.
+std::optional<Text> PcKeyOf(const KeyEvent& event) {
+  // AltGr types the character on its key, whatever Ctrl and Alt say.
+  const bool ctrl = event.ctrl && !event.altgraph;
+  const bool alt = event.alt && !event.altgraph;
+  const key::Held held = key::Strongest(event.shift, ctrl, alt);
+  if (const auto plain = PlainKeyWithoutCharacter(event.key)) return key::Modified(*plain, held);
+  if (const auto control = ControlKey(event.key)) return key::Modified(*control, held);
+  if (held == key::Held::kCtrl || held == key::Held::kAlt) {
+    // The key by its place, as the PC's scan codes are.
+    const auto typed = UsKeyboardCharacter(event.code);
+    if (!typed) return std::nullopt;
+    if (held == key::Held::kCtrl) return key::CtrlWith(*typed);
+    // Ctrl+Alt with a letter is Alt with it, as the PC reads Alt first; with
+    // other keys it gives nothing, as in a terminal.
+    if (ctrl && (*typed < 'a' || *typed > 'z')) return std::nullopt;
+    return key::AltWith(*typed);
+  }
+  if (const auto code = CharacterCode(event.key)) return Text(1, *code);
+  return std::nullopt;
+}
+
+// The browsers' Ctrl shortcuts that a page is not to take: new window or
+// tab, close, switch tabs (Ctrl+Tab, Ctrl+PgUp, Ctrl+PgDn), quit. Letters as
+// the layout types them, as the browser reads them.
+bool IsReservedShortcut(const KeyEvent& event) {
+  if (!event.ctrl || event.alt) return false;
+  if (event.key == "Tab" || event.key == "PageUp" || event.key == "PageDown") return true;
+  constexpr std::string_view kLetters = "nNtTwWqQ";
+  return event.key.size() == 1 && kLetters.find(event.key[0]) != std::string_view::npos;
+}
+
 }  // namespace
 
 MappedKey MapKeyEvent(const KeyEvent& event) {
-  // Cmd shortcuts are the browser's alone, and so is Ctrl+Alt: AltGr on
-  // Windows, which types a character of its own.
-  if (event.meta || (event.ctrl && event.alt)) return {};
-  const key::Held held = key::Strongest(event.shift, event.ctrl, event.alt);
-  // With Ctrl or Alt the game hears the key and the browser still acts on it.
-  const bool prevent = held == key::Held::kNone || held == key::Held::kShift;
-  if (const auto plain = PlainKeyWithoutCharacter(event.key)) {
-    return {key::Modified(*plain, held), prevent};
-  }
-  if (event.key == "Tab" && held == key::Held::kShift) return {key::kShiftTab, true};
-  if (held == key::Held::kAlt) {
-    const auto typed = UsKeyboardCharacter(event.code);
-    return {typed ? key::AltWith(*typed) : std::nullopt, false};
-  }
-  if (held == key::Held::kCtrl) {
-    // Ctrl with a letter is its control character, as a terminal sends it.
-    const auto typed = UsKeyboardCharacter(event.code);
-    if (typed && *typed >= 'a' && *typed <= 'z')
-      return {Text(1, static_cast<char>(*typed - 'a' + 1)), false};
-    return {};
-  }
-  if (const auto control = ControlKey(event.key)) return {*control, true};
-  if (const auto code = CharacterCode(event.key)) return {Text(1, *code), true};
-  return {};
+  // Cmd and the Windows key: the shortcuts of the browser and the system.
+  if (event.meta) return {};
+  const auto key = PcKeyOf(event);
+  if (!key) return {};
+  return {key, !IsReservedShortcut(event)};
 }
 
 }  // namespace console

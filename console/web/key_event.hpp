@@ -16,7 +16,8 @@ struct KeyEvent {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
-  bool meta = false;  // Cmd or the Windows key
+  bool meta = false;      // Cmd or the Windows key
+  bool altgraph = false;  // AltGr, which Windows reports as Ctrl+Alt too
 };
 
 struct MappedKey {
@@ -24,9 +25,11 @@ struct MappedKey {
   bool prevent_default = false;  // the browser's own action for the key is not wanted
 };
 
-// The PC's key for the event. Alt and Ctrl combinations give the PC's scan
-// codes; the browser keeps every Ctrl, Cmd and Alt combination for itself,
-// and every key the game does not see.
+// The PC's key for the event, as a terminal gives it (Alt and Ctrl
+// combinations with the PC's codes). The browser's own action is prevented
+// for every key the game reads, but for its reserved Ctrl shortcuts (new
+// window or tab, close, switch tabs, quit); Cmd shortcuts and keys the game
+// does not see are the browser's alone.
 MappedKey MapKeyEvent(const KeyEvent& event);
 
 }  // namespace console

@@ -149,11 +149,12 @@ EMSCRIPTEN_KEEPALIVE char* lettervloed_event_code() {
 }
 
 // A keydown whose key and code the page wrote into the two texts above;
-// `modifiers`: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta. Returns 1 when the browser's
-// own action is to be prevented.
+// `modifiers`: 1 Shift, 2 Ctrl, 4 Alt, 8 Meta, 16 AltGr. Returns 1 when the
+// browser's own action is to be prevented.
 EMSCRIPTEN_KEEPALIVE int lettervloed_key_down(int modifiers) {
   const console::KeyEvent event{console::event_key,   console::event_code,  (modifiers & 1) != 0,
-                                (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0};
+                                (modifiers & 2) != 0, (modifiers & 4) != 0, (modifiers & 8) != 0,
+                                (modifiers & 16) != 0};
   const console::MappedKey mapped = console::MapKeyEvent(event);
   if (mapped.key && WebTerminal::Current()) WebTerminal::Current()->Typed(*mapped.key);
   return mapped.prevent_default ? 1 : 0;

@@ -61,11 +61,15 @@ const std::vector<Case>& Sequences() {
   static const std::vector<Case> cases = {
       // Characters and control keys.
       {"printable ASCII", "aZ9 ~", {"a", "Z", "9", " ", "~"}},
-      {"Enter as CR, LF and keypad Enter", "\r\n\x1bOM", {key::kEnter, key::kEnter, key::kEnter}},
+      {"Enter as CR and keypad Enter", "\r\x1bOM", {key::kEnter, key::kEnter}},
+      {"LF is Ctrl+J, not Enter", "\n", {"\n"}},
       {"Backspace as DEL and ^H", "\x7f\x08", {key::kBackspace, key::kBackspace}},
       {"Tab", "\t", {key::kTab}},
       {"other Ctrl keys keep their code", "\x01\x13\x11\x1a", {"\x01", "\x13", "\x11", "\x1a"}},
-      {"Ctrl-Space is dropped", std::string("a\0b", 3), {"a", "b"}},
+      {"NUL (Ctrl+2, Ctrl+@, Ctrl+Space) is Ctrl+2", std::string("a\0b", 3), {"a", Ext(3), "b"}},
+      {"Ctrl+\\ ] 6 - are their codes, Ctrl+[ is Esc",
+       "\x1c\x1d\x1e\x1f\x1b",
+       {"\x1c", "\x1d", "\x1e", "\x1f", key::kEsc}},
       // Cursor keys in both cursor modes, with and without modifiers.
       {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {key::kUp, key::kDown, key::kRight, key::kLeft}},
       {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", {key::kUp, key::kDown, key::kRight, key::kLeft}},
@@ -104,7 +108,7 @@ const std::vector<Case>& Sequences() {
        {Ext(155), Ext(115), Ext(104), Ext(151), Ext(152)}},
       {"old xterm's modified F keys", "\x1bO5Q\x1bO2P\x1bO3S", {Ext(95), Ext(84), Ext(107)}},
       {"Shift-Tab with Shift and Ctrl", "\x1b[1;2Z\x1b[1;5Z", {Ext(15), Ext(148)}},
-      {"the keypad Enter stays Enter", "\x1bO5M\x1bO3M", {key::kEnter, key::kEnter}},
+      {"the keypad Enter with Ctrl and Alt is Enter with them", "\x1bO5M\x1bO3M", {"\n", Ext(28)}},
       {"no modifier written as 1 or left out",
        "\x1b[1;1A\x1b[;D\x1b[1;C",
        {key::kUp, key::kLeft, key::kRight}},
@@ -147,15 +151,22 @@ const std::vector<Case>& Sequences() {
        EscBeforeEach("[];'`\\,./"),
        {Ext(26), Ext(27), Ext(39), Ext(40), Ext(41), Ext(43), Ext(51), Ext(52), Ext(53)}},
       {"Alt with Enter, Backspace, Tab",
-       "\x1b\r\x1b\n\x1b\x7f\x1b\x08\x1b\t",
-       {Ext(28), Ext(28), Ext(14), Ext(14), Ext(165)}},
+       "\x1b\r\x1b\x7f\x1b\x08\x1b\t",
+       {Ext(28), Ext(14), Ext(14), Ext(165)}},
       {"Alt+Space is a space", "\x1b ", {" "}},
-      {"Ctrl+Alt with a letter is Alt with it", "\x1b\x01\x1b\x1a", {Ext(30), Ext(44)}},
+      {"Ctrl+Alt with a letter is Alt with it",
+       "\x1b\x01\x1b\x1a\x1b\n",
+       {Ext(30), Ext(44), Ext(36)}},
       {"Ctrl+Alt with other keys gives nothing", std::string("\x1b\x1c\x1b\x1f\x1b\0k", 7), {"k"}},
       {"Alt with a character beyond ASCII gives the character", "\x1b\xc3\xa9", {"\x82"}},
-      {"Esc Esc is Esc twice", "\x1b\x1b", {key::kEsc, key::kEsc}},
-      {"Esc then a sequence", "\x1b\x1b[A", {key::kEsc, key::kUp}},
-      {"Esc Esc then a letter", "\x1b\x1bx", {key::kEsc, Ext(45)}},
+      {"Esc Esc is Alt+Esc", "\x1b\x1b", {Ext(1)}},
+      {"Esc Esc Esc: Alt+Esc, Esc", "\x1b\x1b\x1b", {Ext(1), key::kEsc}},
+      {"Esc Esc then a letter: Alt+Esc, the letter", "\x1b\x1bx", {Ext(1), "x"}},
+      {"Esc before a sequence is Alt with its key",
+       "\x1b\x1b[A\x1b\x1bOP\x1b\x1b[6~\x1b\x1b[[A",
+       {Ext(152), Ext(104), Ext(161), Ext(104)}},
+      {"Esc before a sequence with a modifier: Alt counts first", "\x1b\x1b[1;5D", {Ext(155)}},
+      {"Esc before a sequence no key sends", "\x1b\x1b[99~x", {"x"}},
       {"a control byte ends a sequence", "\x1b[1\rz", {key::kEnter, "z"}},
       // UTF-8 to code page 437.
       {"accented letters", "\xc3\xa9\xc3\xbc\xc3\x84", {"\x82", "\x81", "\x8e"}},
@@ -202,27 +213,37 @@ TEST(KeyDecoderTest, LoneEscWaitsForTheDelay) {
 
 // Esc and a key that comes after the delay are two keys, whether or not
 // the wait was declared over in between; within the delay, up to its end,
-// they are Alt with the key.
+// they are Alt with the key. So is Esc again: Alt+Esc, or Esc twice.
 TEST(KeyDecoderTest, EscAndALaterKeyAreTwoKeys) {
   struct Timed {
     const char* what;
+    std::string second;
     Nanos second_at;
     bool wait_declared;
     Keys keys;
   };
   const Timed cases[] = {
-      {"within the delay", 24ms, false, {Ext(45)}},
-      {"at the end of the delay", 25ms, false, {Ext(45)}},
-      {"at the end of the delay, wait declared over", 25ms, true, {key::kEsc, "x"}},
-      {"after the delay, no wait declared", 26ms, false, {key::kEsc, "x"}},
-      {"long after, no wait declared", 3s, false, {key::kEsc, "x"}},
+      {"within the delay", "x", 24ms, false, {Ext(45)}},
+      {"at the end of the delay", "x", 25ms, false, {Ext(45)}},
+      {"at the end of the delay, wait declared over", "x", 25ms, true, {key::kEsc, "x"}},
+      {"after the delay, no wait declared", "x", 26ms, false, {key::kEsc, "x"}},
+      {"long after, no wait declared", "x", 3s, false, {key::kEsc, "x"}},
+      {"Esc within the delay", "\x1b", 24ms, false, {Ext(1)}},
+      {"Esc at the end of the delay", "\x1b", 25ms, false, {Ext(1)}},
+      {"Esc at the end of the delay, wait declared over",
+       "\x1b",
+       25ms,
+       true,
+       {key::kEsc, key::kEsc}},
+      {"Esc after the delay", "\x1b", 26ms, false, {key::kEsc, key::kEsc}},
   };
   for (const Timed& c : cases) {
     KeyDecoder decoder(true, kDelay);
     KeyBuffer buffer;
     decoder.Push("\x1b", 0ms, buffer);
     if (c.wait_declared) decoder.WaitOver(c.second_at, buffer);
-    decoder.Push("x", c.second_at, buffer);
+    decoder.Push(c.second, c.second_at, buffer);
+    decoder.WaitOver(c.second_at + kDelay, buffer);
     EXPECT_EQ(Take(buffer), c.keys) << c.what;
   }
 }
@@ -242,6 +263,9 @@ TEST(KeyDecoderTest, HeldBytesGivenUpAfterTheDelay) {
   const Case cases[] = {
       {"Esc and an introducer: Alt+[", "\x1b[", {Ext(26)}},
       {"SS3 introducer: Alt+O", "\x1bO", {Ext(24)}},
+      {"Esc Esc: Alt+Esc", "\x1b\x1b", {Ext(1)}},
+      {"Esc Esc and an introducer: Alt+[", "\x1b\x1b[", {Ext(26)}},
+      {"Esc Esc and a sequence cut short", "\x1b\x1b[1;", {}},
       {"a sequence cut short", "\x1b[1;", {}},
       {"an over-long sequence", "\x1b[" + std::string(100, '2'), {}},
       {"a UTF-8 character cut short", "\xe2\x95", {}},
@@ -300,6 +324,8 @@ TEST(KeyDecoderTest, TerminalSequencesComeFirst) {
       {"held prefix that completes", "\x1bXYZ", {key::F(10)}},
       {"held prefix that breaks", "\x1bXYQ", {"Q"}},
       {"held prefix given up: Alt+X", "\x1bX", {Ext(45)}},
+      {"own sequence after Esc: Alt with its key", "\x1b\x1bH", {Ext(151)}},
+      {"held prefix after Esc that completes", "\x1b\x1bXYZ", {Ext(113)}},
       {"control bytes keep their meaning", "\x08", {key::kBackspace}},
       {"a sequence with no key is ignored: Alt+Q", "\x1bQ", {Ext(16)}},
   };
@@ -309,17 +335,18 @@ TEST(KeyDecoderTest, TerminalSequencesComeFirst) {
   }
 }
 
-// A terminal's own sequence may begin Esc Esc: when it does not come, both
-// Escs are keys once the delay is over, and nothing stays held.
+// A terminal's own sequence may begin Esc Esc: that is its key, and when
+// it does not come, Esc Esc is Alt+Esc once the delay is over, and nothing
+// stays held.
 TEST(KeyDecoderTest, HeldEscEscGivenUpWhole) {
-  KeyDecoder decoder(true, kDelay, {{"\x1b\x1bH", key::kUp}});
+  const std::vector<KeySequence> terminal = {{"\x1b\x1bH", key::kUp}};
+  KeyDecoder decoder(true, kDelay, terminal);
+  EXPECT_EQ(Decode(decoder, "\x1b\x1bH"), Keys{key::kUp});
   KeyBuffer keys;
-  decoder.Push("\x1b\x1b", Nanos(0), keys);
+  decoder.Push("\x1b\x1b", 1s, keys);
   EXPECT_TRUE(keys.Empty());
-  decoder.WaitOver(kDelay, keys);
-  ASSERT_EQ(keys.Size(), 2u);
-  EXPECT_EQ(keys.Pop(), key::kEsc);
-  EXPECT_EQ(keys.Pop(), key::kEsc);
+  decoder.WaitOver(1s + kDelay, keys);
+  EXPECT_EQ(Take(keys), Keys{Ext(1)});
   EXPECT_FALSE(decoder.HeldUntil().has_value());
 }
 

@@ -44,10 +44,11 @@ constexpr std::array<Nanos, 8> kEscDelays = {0ns, 1ns, 1ms, 10ms, 25ms, 100ms, 1
 
 // Every key text a terminal's own sequence can stand for, and none (which
 // the decoder must leave out).
-const std::array<Text, 22> kKeys = {
-    key::kUp,  key::kDown, key::kLeft,  key::kRight, key::kHome, key::kEnd, key::kPgUp, key::kPgDn,
-    key::kIns, key::kDel,  key::kEnter, key::F(1),   key::F(2),  key::F(3), key::F(4),  key::F(5),
-    key::F(6), key::F(7),  key::F(8),   key::F(9),   key::F(10), Text{},
+const std::array<Text, 25> kKeys = {
+    key::kUp,   key::kDown, key::kLeft, key::kRight, key::kHome, key::kEnd, key::kPgUp,
+    key::kPgDn, key::kIns,  key::kDel,  key::kEnter, key::kEsc,  key::kTab, key::kBackspace,
+    key::F(1),  key::F(2),  key::F(3),  key::F(4),   key::F(5),  key::F(6), key::F(7),
+    key::F(8),  key::F(9),  key::F(10), Text{},
 };
 
 // Heap the decoder and the key buffer may hold beyond what they held at the

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "console/console.hpp"
 #include "console/virtual/virtual_terminal.hpp"
 #include "screens/palette.hpp"
@@ -95,6 +99,46 @@ TEST_F(Program, InstructionsAndQuit) {
   EXPECT_FALSE(vc.terminal.IsOpen());
   EXPECT_TRUE(vc.sink.closed);
   EXPECT_GE(ToneUnitsAt(vc.clock.Now()), vc.sink.tones.back().start_units + 640);
+}
+
+// The page is told a game runs from the question of the number of players
+// to the game's end, abandoned or played to its results, and not while the
+// menu or the instructions show.
+TEST_F(Program, TellsWhileAGameRuns) {
+  std::vector<bool> told;
+  const auto tell = [&](bool running) { told.push_back(running); };
+  std::vector<std::pair<std::string, bool>> seen;
+  const auto see = [&](const std::string& text) {
+    return [&, text] { seen.emplace_back(text, !told.empty() && told.back()); };
+  };
+  const auto shows = [](const std::string& text) {
+    return [text](const ScreenCells& cells) { return ScreenShows(cells, text); };
+  };
+  vc.terminal.TypeWhenShown("Kies een mogelijkheid", "1")
+      .When(shows("Kies het aantal spelers"), see("player count"), key::kEsc)
+      .When(shows("Kies een mogelijkheid"), see("menu"), "2")
+      .When(shows("DEELNEMERS"), see("instructions"), key::kEsc)
+      .TypeWhenShown("Kies een mogelijkheid", "1")
+      .TypeWhenShown("Kies het aantal spelers", "1")
+      .When(shows("Druk op een toets"), see("ready"), key::kEsc)
+      .When(shows("Spel afbreken?"), see("abort dialog"), "J")
+      .When(shows("Kies een mogelijkheid"), see("menu again"), "1")
+      .TypeWhenShown("Kies het aantal spelers", "1");
+  // Ten rounds in which the player never knows the word, then the results.
+  for (int round = 1; round <= 10; ++round) {
+    vc.terminal.TypeWhenShown("...... Druk op een toets", "x")
+        .When(shows("Druk op de spatiebalk"), [] {});
+  }
+  vc.terminal.When(shows("UITSLAG"), see("results"), "x")
+      .When(shows("Kies een mogelijkheid"), see("menu at the end"), "9");
+  RunLettervloed({.game_running = tell});
+  EXPECT_TRUE(vc.terminal.ScriptDone());
+  EXPECT_EQ(told, (std::vector<bool>{true, false, true, false, true, false}));
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"player count", true}, {"menu", false},           {"instructions", false},
+      {"ready", true},        {"abort dialog", true},    {"menu again", false},
+      {"results", true},      {"menu at the end", false}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(ProgramStart, MonochromeDisplay) {
