@@ -82,11 +82,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
     } else if (arg == "--ascii") {
       options.ascii = true;
     } else if (arg == "--blink=terminal") {
-      options.blink = BlinkMode::kTerminal;
+      options.blink = console::BlinkStyle::kTerminal;
     } else if (arg == "--blink=soft") {
-      options.blink = BlinkMode::kSoft;
+      options.blink = console::BlinkStyle::kSoft;
     } else if (arg == "--blink=off") {
-      options.blink = BlinkMode::kOff;
+      options.blink = console::BlinkStyle::kOff;
     } else if (name == "--blink") {
       return fail("--blink takes terminal, soft or off: " + Quoted(arg));
     } else if (name == "--words") {

@@ -7,23 +7,22 @@
 #include <string_view>
 #include <vector>
 
+#include "console/present.hpp"
 #include "game/game_code.hpp"
 
 namespace shell {
 
-enum class BlinkMode { kAuto, kTerminal, kSoft, kOff };
-
 // An option given again counts as given last; of --game and --daily the
 // last counts too.
 struct Options {
-  bool mono = false;    // the monochrome display on a colour terminal
-  bool silent = false;  // no sound, same timing
-  bool ascii = false;   // ASCII stand-ins for line and shade glyphs
-  BlinkMode blink = BlinkMode::kAuto;
-  std::optional<std::string> words;    // --words FILE: the game's words from FILE
-  bool check = false;                  // --check: report on the word file instead of playing
-  std::optional<game::GameCode> game;  // --game CODE: every game of the run with CODE
-  bool daily = false;                  // --daily: the day's game
+  bool mono = false;                         // the monochrome display on a colour terminal
+  bool silent = false;                       // no sound, same timing
+  bool ascii = false;                        // ASCII stand-ins for line and shade glyphs
+  std::optional<console::BlinkStyle> blink;  // --blink=...; none: as the terminal type suits
+  std::optional<std::string> words;          // --words FILE: the game's words from FILE
+  bool check = false;                        // --check: report on the word file instead of playing
+  std::optional<game::GameCode> game;        // --game CODE: every game of the run with CODE
+  bool daily = false;                        // --daily: the day's game
 };
 
 struct CommandLine {

@@ -27,20 +27,6 @@ std::optional<std::string> Environment(const char* name) {
   return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
-console::BlinkStyle BlinkStyleOf(shell::BlinkMode mode) {
-  switch (mode) {
-    case shell::BlinkMode::kTerminal:
-      return console::BlinkStyle::kTerminal;
-    case shell::BlinkMode::kSoft:
-      return console::BlinkStyle::kSoft;
-    case shell::BlinkMode::kOff:
-      return console::BlinkStyle::kOff;
-    case shell::BlinkMode::kAuto:
-      break;
-  }
-  return console::BlinkStyleFor(std::getenv("TERM"));
-}
-
 game::CalendarDate LocalDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -80,7 +66,7 @@ int main(int argc, char** argv) try {
   terminal_options.monochrome = line.options.mono;
   terminal_options.ascii_lines = line.options.ascii;
   terminal_options.esc_delay = console::EscDelayFrom(std::getenv("ESCDELAY"));
-  terminal_options.blink = BlinkStyleOf(line.options.blink);
+  terminal_options.blink = line.options.blink.value_or(console::BlinkStyleFor(std::getenv("TERM")));
   console::RealClock clock;
   console::CursesTerminal terminal(clock, terminal_options);
   // Where the tones go: the sound device, unless --silent or there is none.

@@ -7,6 +7,7 @@ namespace shell {
 namespace {
 
 using Action = CommandLine::Action;
+using console::BlinkStyle;
 
 TEST(CommandLine, Options) {
   struct Case {
@@ -14,28 +15,28 @@ TEST(CommandLine, Options) {
     std::optional<std::string> no_color;
     Action action;
     bool mono, silent, ascii;
-    BlinkMode blink;
+    std::optional<BlinkStyle> blink;
   };
   const Case cases[] = {
-      {{}, std::nullopt, Action::kPlay, false, false, false, BlinkMode::kAuto},
-      {{"--mono", "--silent", "--ascii"}, {}, Action::kPlay, true, true, true, BlinkMode::kAuto},
-      {{"--blink=soft"}, {}, Action::kPlay, false, false, false, BlinkMode::kSoft},
+      {{}, std::nullopt, Action::kPlay, false, false, false, std::nullopt},
+      {{"--mono", "--silent", "--ascii"}, {}, Action::kPlay, true, true, true, std::nullopt},
+      {{"--blink=soft"}, {}, Action::kPlay, false, false, false, BlinkStyle::kSoft},
       {{"--blink=off", "--blink=terminal"},
        {},
        Action::kPlay,
        false,
        false,
        false,
-       BlinkMode::kTerminal},
+       BlinkStyle::kTerminal},
       // NO_COLOR: set and not empty means monochrome; empty does not.
-      {{}, "1", Action::kPlay, true, false, false, BlinkMode::kAuto},
-      {{}, "", Action::kPlay, false, false, false, BlinkMode::kAuto},
-      {{"--help"}, {}, Action::kHelp, false, false, false, BlinkMode::kAuto},
-      {{"--silent", "--version"}, {}, Action::kVersion, false, true, false, BlinkMode::kAuto},
+      {{}, "1", Action::kPlay, true, false, false, std::nullopt},
+      {{}, "", Action::kPlay, false, false, false, std::nullopt},
+      {{"--help"}, {}, Action::kHelp, false, false, false, std::nullopt},
+      {{"--silent", "--version"}, {}, Action::kVersion, false, true, false, std::nullopt},
       // "--" ends the options, with nothing after it.
-      {{"--"}, {}, Action::kPlay, false, false, false, BlinkMode::kAuto},
-      {{"--ascii", "--blink=off", "--"}, {}, Action::kPlay, false, false, true, BlinkMode::kOff},
-      {{"-h", "--"}, {}, Action::kHelp, false, false, false, BlinkMode::kAuto},
+      {{"--"}, {}, Action::kPlay, false, false, false, std::nullopt},
+      {{"--ascii", "--blink=off", "--"}, {}, Action::kPlay, false, false, true, BlinkStyle::kOff},
+      {{"-h", "--"}, {}, Action::kHelp, false, false, false, std::nullopt},
       // Given twice, as given last.
       {{"--mono", "--mono", "--blink=soft", "--blink=off"},
        {},
@@ -43,7 +44,7 @@ TEST(CommandLine, Options) {
        true,
        false,
        false,
-       BlinkMode::kOff},
+       BlinkStyle::kOff},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.args, c.no_color);
