@@ -45,7 +45,7 @@ void InitScreen() {
 void InitGlobals() {
   SetErrorHandler(HandleError);
   game::Game.RoundCount = 10;
-  Shell.QuitFlag = 0;
+  Shell.QuitFlag = false;
 }
 
 void HandleError(int number, int place) {
@@ -70,7 +70,7 @@ int RunLettervloed(std::string file_words) {
   InitGlobals();
   game::LoadWordList(std::move(file_words));
   screens::DrawTitleScreen();
-  while (Shell.QuitFlag == 0) {
+  while (!Shell.QuitFlag) {
     try {
       MainMenu();
       if (Shell.MenuChoice == 1) {
@@ -82,7 +82,7 @@ int RunLettervloed(std::string file_words) {
         instructions::ShowInstructions();
         screens::DrawTitleScreen();
       } else {
-        Shell.QuitFlag = 1;
+        Shell.QuitFlag = true;
       }
     } catch (const game::GameAbandoned&) {
       // The abort dialog drew the title screen; the loop goes on at its head.

@@ -75,7 +75,7 @@ TEST_F(AnswerEntry, RefusedAttemptsDoNotRenewTheLimit) {
   EXPECT_EQ(TicksAt(timeup_at), 786975) << "455 ticks after the prompt's tick 786520";
   EXPECT_EQ(timeup_field, "ABC         ") << "the partial text stays visible";
   EXPECT_EQ(Game.Answer, "");
-  EXPECT_EQ(Game.TimeUp, 1);
+  EXPECT_TRUE(Game.TimeUp);
   EXPECT_FALSE(AnswerClockArmed());
   EXPECT_EQ(CellsText(vc.terminal.Shown(), 22, 27, 44), std::string(44, ' '));
   // The message stands three seconds, then a second's pause.
@@ -114,7 +114,7 @@ TEST_F(AnswerEntry, RefusesAllButTwelveCapitals) {
   EnterAnswer();
   EXPECT_EQ(Beeps(vc.sink), 6) << "one beep for each refused text";
   EXPECT_EQ(Game.Answer, "BORDEAUXROOD");
-  EXPECT_EQ(Game.TimeUp, 0);
+  EXPECT_FALSE(Game.TimeUp);
 }
 
 TEST_F(AnswerEntry, EscAfterARefusedAnswerLeavesNoLimit) {
@@ -122,7 +122,7 @@ TEST_F(AnswerEntry, EscAfterARefusedAnswerLeavesNoLimit) {
   vc.terminal.TypeAt(12h + 60s, "bordeauxrood\r");
   EnterAnswer();
   EXPECT_EQ(Game.Answer, "BORDEAUXROOD");
-  EXPECT_EQ(Game.TimeUp, 0);
+  EXPECT_FALSE(Game.TimeUp);
   EXPECT_TRUE(TimeUpFigures().empty());
   EXPECT_EQ(Beeps(vc.sink), 1);
   const auto& deadlines = vc.terminal.WaitDeadlines();
