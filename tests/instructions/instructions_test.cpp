@@ -137,14 +137,14 @@ class Pager : public testing::Test {
  protected:
   Pager() { screens::FillPalette(false); }
 
-  // A step of the script: once `page` shows, the screen is kept and `key`
-  // typed.
+  // A step of the script: once `shows` stands on the screen, the screen is
+  // kept, to be compared with `page`, and `key` typed.
   void Then(const Picture& page, const std::string& shows, Text key) {
     vc.terminal.When([shows](const ScreenCells& cells) { return ScreenShows(cells, shows); },
                      [this, &page] {
                        seen.push_back({vc.terminal.Shown(), &page});
                      },
-                     key);
+                     std::move(key));
   }
   void ExpectEverySeenPage() const {
     for (std::size_t i = 0; i < seen.size(); ++i) {

@@ -3,38 +3,28 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "console/cp437.hpp"
+
 namespace support {
 namespace {
 
 using console::kCols;
 using console::kRows;
 
-// A row of UTF-8 text split into its glyphs.
-std::vector<std::string> Glyphs(const std::string& row) {
-  std::vector<std::string> glyphs;
-  for (const char c : row) {
-    const bool continuation = (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-    if (continuation && !glyphs.empty()) {
-      glyphs.back() += c;
-    } else {
-      glyphs.emplace_back(1, c);
-    }
-  }
-  return glyphs;
-}
-
-// `row` with the glyphs of `text` in place of its own from column `col`.
+// `row` with the glyphs of `text` in place of its own from column `col`:
+// both read as code page 437, one code a cell.
 std::string Overwritten(const std::string& row, int col, const std::string& text) {
-  std::vector<std::string> glyphs = Glyphs(row);
-  const std::vector<std::string> new_glyphs = Glyphs(text);
-  const auto first = static_cast<std::size_t>(col - 1);
-  if (col < 1 || first + new_glyphs.size() > glyphs.size()) {
+  console::Text codes = console::Cp437FromUtf8(row);
+  const console::Text new_codes = console::Cp437FromUtf8(text);
+  if (col < 1 || static_cast<std::size_t>(col - 1) + new_codes.size() > codes.size()) {
     throw std::out_of_range("a patch past the row's end at column " + std::to_string(col));
   }
-  std::copy(new_glyphs.begin(), new_glyphs.end(), glyphs.begin() + static_cast<long>(first));
-  std::string joined;
-  for (const std::string& glyph : glyphs) joined += glyph;
-  return joined;
+  codes.replace(static_cast<std::size_t>(col - 1), new_codes.size(), new_codes);
+  std::string glyphs;
+  for (const char code : codes) {
+    console::AppendUtf8(glyphs, console::Cp437Glyph(static_cast<std::uint8_t>(code)));
+  }
+  return glyphs;
 }
 
 void AddRowDifference(std::string& differences, const char* what, int row, const std::string& shown,
@@ -85,7 +75,7 @@ ScreenPicture Patched(ScreenPicture picture, const std::vector<Patch>& patches) 
     std::string& text = picture.text.at(static_cast<std::size_t>(patch.row - 1));
     text = Overwritten(text, patch.col, patch.text);
     if (patch.colours.empty()) continue;
-    const std::size_t glyphs = Glyphs(patch.text).size();
+    const std::size_t glyphs = console::Cp437FromUtf8(patch.text).size();
     const std::string colours =
         patch.colours.size() == 1 ? std::string(glyphs, patch.colours[0]) : patch.colours;
     if (colours.size() != glyphs) throw std::invalid_argument("a colour letter for each glyph");
