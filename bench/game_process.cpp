@@ -2,27 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <thread>
 
 namespace bench {
-namespace {
-
-std::string DescribeStatus(int status) {
-  if (WIFEXITED(status)) return Format("exit status %d", WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return Format("killed by %s", strsignal(WTERMSIG(status)));
-  return Format("wait status %d", status);
-}
-
-}  // namespace
 
 Instant Now() {
   return {Steady::now(), Wall::now()};
@@ -32,62 +20,36 @@ ScreenTest Text(std::string text) {
   return [text = std::move(text)](const ScreenModel& screen) { return screen.Shows(text); };
 }
 
-// A new pseudo-terminal of the console's size. A close-on-exec pipe reaches
-// end of file exactly when the exec succeeds.
-GameProcess::Spawned GameProcess::Spawn(const std::string& path,
-                                        const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  int exec_pipe[2];
-  if (pipe2(exec_pipe, O_CLOEXEC) != 0) Fail(Format("pipe: %s", std::strerror(errno)));
-  winsize size{};
-  size.ws_row = console::kRows;
-  size.ws_col = console::kCols;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) Fail(Format("forkpty: %s", std::strerror(errno)));
-  if (pid == 0) {
-    close(exec_pipe[0]);
-    for (const char* name : {"NO_COLOR", "COLUMNS", "LINES"}) unsetenv(name);
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    execv(path.c_str(), argv.data());
-    const int error = errno;
-    [[maybe_unused]] const ssize_t written = write(exec_pipe[1], &error, sizeof error);
-    _exit(127);
+// A new pseudo-terminal of the console's size.
+support::ChildProcess GameProcess::Spawn(const std::string& path,
+                                         const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {path};
+  argv.insert(argv.end(), args.begin(), args.end());
+  try {
+    return support::ChildProcess(
+        {.argv = argv,
+         .unset_env = {"NO_COLOR", "COLUMNS", "LINES"},
+         .set_env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"},
+         .terminal = support::TerminalSize{console::kRows, console::kCols}});
+  } catch (const support::ChildError& error) {
+    Fail(error.what());
   }
-  close(exec_pipe[1]);
-  int error = 0;
-  ssize_t got;
-  do {
-    got = read(exec_pipe[0], &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  const Instant exec = Now();
-  close(exec_pipe[0]);
-  if (got > 0) {
-    waitpid(pid, nullptr, 0);
-    close(master);
-    Fail("cannot run " + path + ": " + std::strerror(error));
-  }
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  return {pid, master, exec};
 }
 
 GameProcess::GameProcess(const std::string& path, const std::vector<std::string>& args,
                          Steady::time_point run_limit)
-    : spawned_(Spawn(path, args)), screen_(spawned_.master), run_limit_(run_limit) {}
+    : child_(Spawn(path, args)), exec_(Now()), screen_(child_.Terminal()), run_limit_(run_limit) {
+  fcntl(child_.Terminal(), F_SETFL, fcntl(child_.Terminal(), F_GETFL) | O_NONBLOCK);
+}
 
 GameProcess::~GameProcess() {
   Quit();
-  close(spawned_.master);
 }
 
 Steady::time_point GameProcess::Send(std::string_view keys) {
   const Steady::time_point sent = Steady::now();
   // A game that has gone shows nothing more, and the wait after says so.
-  [[maybe_unused]] const ssize_t written = write(spawned_.master, keys.data(), keys.size());
+  [[maybe_unused]] const ssize_t written = write(child_.Terminal(), keys.data(), keys.size());
   return sent;
 }
 
@@ -152,7 +114,7 @@ Load GameProcess::Idle(Steady::duration length) {
 }
 
 std::string GameProcess::Quit() {
-  if (reaped_) return how_ended_;
+  if (!how_ended_.empty()) return how_ended_;
   std::string how = "ended by itself";
   if (!Reaped(0s)) {
     how = "\"9\" at the menu";
@@ -164,12 +126,10 @@ std::string GameProcess::Quit() {
       if (!Reaped(3s)) {
         how = "SIGKILL";
         kill(pid(), SIGKILL);
-        waitpid(pid(), &status_, 0);
-        reaped_ = true;
       }
     }
   }
-  how_ended_ = how + ", " + DescribeStatus(status_);
+  how_ended_ = how + ", " + support::Describe(child_.Wait());
   return how_ended_;
 }
 
@@ -178,13 +138,13 @@ bool GameProcess::Read(Steady::time_point deadline) {
   const auto left = std::max(deadline - Steady::now(), Steady::duration::zero());
   const auto left_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
   const timespec timeout{static_cast<time_t>(left_ns / 1000000000), left_ns % 1000000000};
-  pollfd poll_fd{spawned_.master, POLLIN, 0};
+  pollfd poll_fd{child_.Terminal(), POLLIN, 0};
   if (ppoll(&poll_fd, 1, &timeout, nullptr) <= 0) return false;
   const Instant at = Now();
   std::size_t got_total = 0;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = read(spawned_.master, buffer, sizeof buffer);
+    const ssize_t got = read(child_.Terminal(), buffer, sizeof buffer);
     if (got > 0) {
       screen_.Feed(buffer, static_cast<std::size_t>(got));
       got_total += static_cast<std::size_t>(got);
@@ -206,13 +166,11 @@ bool GameProcess::Read(Steady::time_point deadline) {
 // that it never blocks on a full terminal.
 bool GameProcess::Reaped(Steady::duration wait) {
   const Steady::time_point deadline = Steady::now() + wait;
-  while (!reaped_) {
-    reaped_ = waitpid(pid(), &status_, WNOHANG) == pid();
-    if (reaped_ || Steady::now() >= deadline) break;
+  while (!child_.Poll() && Steady::now() < deadline) {
     const Steady::time_point next = std::min(Steady::now() + 10ms, deadline);
     if (!Read(next)) std::this_thread::sleep_until(next);
   }
-  return reaped_;
+  return child_.Poll().has_value();
 }
 
 std::string GameProcess::ScreenDump() const {

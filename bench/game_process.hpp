@@ -16,6 +16,7 @@
 #include "bench/process_load.hpp"
 #include "bench/screen_model.hpp"
 #include "bench/update_cost.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace bench {
 
@@ -63,8 +64,8 @@ class GameProcess {
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
-  pid_t pid() const { return spawned_.pid; }
-  const Instant& exec_time() const { return spawned_.exec; }
+  pid_t pid() const { return child_.Pid(); }
+  const Instant& exec_time() const { return exec_; }
   const Instant& first_arrival() const { return first_arrival_; }
   const Instant& last_arrival() const { return last_arrival_; }
   std::size_t bytes_received() const { return bytes_; }
@@ -94,26 +95,20 @@ class GameProcess {
   std::string Quit();
 
  private:
-  struct Spawned {
-    pid_t pid;
-    int master;
-    Instant exec;  // the moment the exec went through
-  };
-  static Spawned Spawn(const std::string& path, const std::vector<std::string>& args);
+  static support::ChildProcess Spawn(const std::string& path, const std::vector<std::string>& args);
 
   bool Read(Steady::time_point deadline);
   bool Reaped(Steady::duration wait);
   std::string ScreenDump() const;
 
-  Spawned spawned_;
+  support::ChildProcess child_;
+  Instant exec_;  // the moment the exec went through
   ScreenModel screen_;
   Steady::time_point run_limit_;
   Instant first_arrival_{};
   Instant last_arrival_{};
   std::size_t bytes_ = 0;
   bool hung_up_ = false;
-  bool reaped_ = false;
-  int status_ = 0;
   std::string how_ended_;
 };
 

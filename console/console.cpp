@@ -13,7 +13,6 @@
 namespace console {
 namespace {
 
-constexpr std::size_t kMaxQueuedTones = 32;
 constexpr int kLooksBeforeWaiting = 2;
 constexpr double kMaxToneTicks = 67108864;
 constexpr int kMinToneHz = 37;

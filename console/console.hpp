@@ -3,6 +3,7 @@
 // from these operations, and none of them knows which terminal is underneath.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,6 +75,8 @@ int CursorCol();
 // between, is a polling loop's wait: it sleeps until a key arrives or
 // something the program looked at can change.
 Text ReadKey();
+// Tones queued, the one sounding included, before a Tone waits for room.
+inline constexpr std::size_t kMaxQueuedTones = 32;
 void Tone(int frequency_hz, double duration_ticks, Where where = Where());
 void Pause(double seconds, Where where = Where());
 double Seconds();

@@ -40,7 +40,7 @@ bool AnswerClockArmed() {
 }
 
 void SignalTimeUp() {
-  Game.TimeUp = 1;
+  Game.TimeUp = true;
   for (int i = 0; i < 3; ++i) PlayFigure(kTimeUpFigure, 0.5);
 }
 

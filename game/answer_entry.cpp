@@ -23,11 +23,11 @@ constexpr int kFieldCol = 18;
 void TakeAttempts() {
   const ArmedAnswerClock armed;
   bool valid = false;
-  while (!valid && Game.TimeUp == 0) {
+  while (!valid && !Game.TimeUp) {
     MoveCursor(kFieldRow, kFieldCol, false);
     EditLine(Game.Answer, kWordLength, "");
     TrimTrailingBlanks(Game.Answer);
-    if (Game.TimeUp == 0) {
+    if (!Game.TimeUp) {
       valid = IsTwelveCapitals(Game.Answer);
       if (!valid) screens::Beep();
     }
@@ -44,9 +44,9 @@ void EnterAnswer() {
   screens::PrintAt(18, 15, "║                ║"_cp);
   screens::PrintAt(19, 15, "╚════════════════╝"_cp);
   ShowMessage("Toets uw antwoord in" + Blanks(24));
-  Game.TimeUp = 0;
+  Game.TimeUp = false;
   TakeAttempts();
-  if (Game.TimeUp == 1) {
+  if (Game.TimeUp) {
     screens::UsePalette(4);
     ShowMessage("Uw tijd is om !!!!!" + Blanks(25));
     Game.Answer.clear();

@@ -27,7 +27,7 @@ struct GameState {
   int AnswerCorrect = 0;                              // 1 when Answer equals CurrentWord
   int LettersShown = 0;  // marks made so far this turn (13 once all stood)
   console::Text Answer;  // twelve capitals, or empty after a time-out
-  int TimeUp = 0;        // set by the answer clock; the editor turns it into Enter
+  bool TimeUp = false;   // set by the answer clock; the editor turns it into Enter
   // Set: every turn reseeds from this code and TurnNumber instead of the clock.
   std::optional<GameCode> Code;
   int TurnNumber = 0;  // turns of this game so far, every player's, the first is 1

@@ -66,7 +66,7 @@ Text AwaitEditKey() {
   Text key;
   while (key.empty()) {
     key = ReadKey();
-    if (Game.TimeUp != 0) key = key::kEnter;
+    if (Game.TimeUp) key = key::kEnter;
   }
   return key;
 }

@@ -70,7 +70,7 @@ void InitScreen() {
 void InitGlobals() {
   SetErrorHandler(HandleError);
   game::Game.RoundCount = 10;
-  Shell.QuitFlag = 0;
+  Shell.QuitFlag = false;
 }
 
 void HandleError(int number, int place) {
@@ -97,7 +97,7 @@ int RunLettervloed(RunSettings settings) {
   game::Game.Code.reset();
   if (settings.coded) game::Game.Code = settings.coded->code;
   screens::DrawTitleScreen();
-  while (Shell.QuitFlag == 0) {
+  while (!Shell.QuitFlag) {
     try {
       MainMenu();
       if (Shell.MenuChoice == 1) {
@@ -106,7 +106,7 @@ int RunLettervloed(RunSettings settings) {
         instructions::ShowInstructions();
         screens::DrawTitleScreen();
       } else {
-        Shell.QuitFlag = 1;
+        Shell.QuitFlag = true;
       }
     } catch (const game::GameAbandoned&) {
       // The abort dialog drew the title screen; the loop goes on at its head.

@@ -11,7 +11,8 @@
 namespace shell {
 
 struct ShellState {
-  int QuitFlag = 0;    // 1 once "9" was chosen
+  // Set once "9" was chosen.
+  bool QuitFlag = false;
   int MenuChoice = 0;  // 1, 2 or 9
   int ErrorCode = 0;   // number of the last run-time error
   int ErrorPlace = 0;  // source line of the call that failed

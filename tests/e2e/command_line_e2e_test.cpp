@@ -1,68 +1,23 @@
 // The built program's command line: a usage error names its argument with
 // the control characters escaped and ends with status 2 before anything is
 // drawn; "--" alone plays; a game code's first grid is the code's.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/tmux_session.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace e2e {
 namespace {
 
-struct PipedRun {
-  int exit_status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return bytes;
-}
-
 // Runs the game with `args`, its input /dev/null and its output two pipes.
-// The messages are short, so the pipes never fill while the other is read.
-PipedRun RunPiped(const std::vector<std::string>& args) {
-  const std::string program = ProgramPath();
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  int out[2];
-  int err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  PipedRun run;
-  run.out = ReadAll(out[0]);
-  run.err = ReadAll(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-  return run;
+support::ChildProcess::Ran RunPiped(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{ProgramPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return support::RunChild({.argv = argv});
 }
 
 TEST(CommandLineEndToEnd, UsageErrorsNameTheArgumentEscaped) {
@@ -82,8 +37,8 @@ TEST(CommandLineEndToEnd, UsageErrorsNameTheArgumentEscaped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const PipedRun run = RunPiped(c.args);
-    EXPECT_EQ(run.exit_status, 2);
+    const auto run = RunPiped(c.args);
+    EXPECT_EQ(run.exit.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
     EXPECT_TRUE(run.err.find("\nUsage: lettervloed") != std::string::npos) << run.err;

@@ -1,7 +1,8 @@
 // A megabyte of letters pasted into the program, at the main menu and during
 // the reveal of a turn: the program reads all of it with little memory, the
 // letters are refused and change nothing on the screen, the reveal goes on,
-// and a key that counts, typed after the flood, still has its effect.
+// and a key that counts, typed after the flood, still has its effect. A
+// burst read at once keeps as many keys as the key buffer holds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <thread>
 
+#include "console/keys.hpp"
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/tmux_session.hpp"
 
@@ -33,13 +35,15 @@ constexpr std::size_t kFloodBytes = std::size_t{1} << 20;
 constexpr long kPeakMemoryKb = 8 * 1024;
 constexpr long kFloodGrowthKb = kFloodBytes / 1024;
 
-// The flood leaves the key buffer full (64 keys), and each refused key waits
-// for its beep to find room in the tone queue: one key every two ticks, so
-// about 7 s until a key typed after the flood comes up, and a key typed
-// while the buffer is still full is dropped, as a full keyboard buffer drops
-// it. Two ticks after the last byte was read, there is room for one more.
+// The flood leaves the key buffer full, and each refused key waits for its
+// beep to find room in the tone queue: one key every two ticks, so a key
+// typed after the flood comes up behind a buffer's worth of beeps, and a key
+// typed while the buffer is still full is dropped, as a full keyboard buffer
+// drops it. Two ticks after the last byte was read, there is room for one
+// more. How many keys the buffer keeps is the burst's test below.
+constexpr std::size_t kKeysKept = console::KeyBuffer::kCapacity;
 constexpr auto kBeep = 110ms;
-constexpr auto kBacklog = 64 * kBeep + 3s;
+constexpr auto kBacklog = static_cast<int>(kKeysKept + 1) * kBeep + 3s;
 
 // Letters only: refused with the beep at the menu and during the reveal.
 std::string FloodOfLetters() {
@@ -76,20 +80,25 @@ class Flood : public testing::Test {
     ASSERT_GT(pid_, 0);
   }
 
-  // Pastes the flood and waits until the program has read every byte of it.
-  testing::AssertionResult PasteFlood() {
+  // Pastes `text` and waits until the program has read every byte of it.
+  testing::AssertionResult PasteAndRead(const std::string& text) {
     const long before = ProcField(pid_, "io", "rchar:");
     if (before < 0) return testing::AssertionFailure() << "no input count of the program";
-    const auto start = Clock::now();
-    session_->Paste(FloodOfLetters());
+    session_->Paste(text);
     const bool read = session_->WaitFor(
         [&](const auto&) {
-          return ProcField(pid_, "io", "rchar:") >= before + static_cast<long>(kFloodBytes);
+          return ProcField(pid_, "io", "rchar:") >= before + static_cast<long>(text.size());
         },
         30s);
-    if (!read) return testing::AssertionFailure() << "the program did not read the whole flood";
-    std::cout << "[ flood    ] 1 MiB read in " << MillisSince(start) << " ms\n";
+    if (!read) return testing::AssertionFailure() << "the program did not read the whole paste";
     return testing::AssertionSuccess();
+  }
+
+  testing::AssertionResult PasteFlood() {
+    const auto start = Clock::now();
+    const testing::AssertionResult read = PasteAndRead(FloodOfLetters());
+    if (read) std::cout << "[ flood    ] 1 MiB read in " << MillisSince(start) << " ms\n";
+    return read;
   }
 
   long PeakMemoryKb() const { return ProcField(pid_, "status", "VmHWM:"); }
@@ -159,6 +168,69 @@ TEST_F(Flood, DuringTheRevealLettersOnlyBeepAndTheMarksGoOn) {
   EXPECT_TRUE(tmux.WaitForText(kSpaceBarPrompt, 0ms)) << tmux.Dump();
   EXPECT_TRUE(KeyStillCounts("Space", "Toets uw antwoord in"));
   ExpectSmallPeakMemory(before_kb);
+}
+
+// Letters a, b, c, ... each followed by Left (as xterm sends it): each
+// letter types over the field's first cell, and the Left takes the cursor
+// back onto it.
+constexpr int kBurstLetters = 26;
+static_assert(2 * kBurstLetters > kKeysKept, "more keys than the buffer holds");
+
+std::string BurstOfLettersAndLefts() {
+  std::string burst;
+  for (int i = 0; i < kBurstLetters; ++i)
+    burst += std::string(1, static_cast<char>('a' + i)) + "\x1b[D";
+  return burst;
+}
+
+// The answer field (row 18, columns 18..29) and the cursor's column.
+struct Field {
+  std::string text;
+  int cursor_col = 0;
+  friend bool operator==(const Field&, const Field&) = default;
+};
+
+void PrintTo(const Field& field, std::ostream* out) {
+  *out << '"' << field.text << "\" cursor in column " << field.cursor_col;
+}
+
+// The field after the burst's first `kept` keys: the last letter typed in
+// its first cell, the cursor after it when that letter was the last key, on
+// it when a Left was.
+Field AfterTheBurst(std::size_t kept) {
+  std::string text(12, ' ');
+  text[0] = static_cast<char>('A' + (kept - 1) / 2);
+  return {text, kept % 2 == 1 ? 19 : 18};
+}
+
+// The burst comes in one read, at once, while the editor waits: the buffer
+// keeps its first keys and drops the rest. A letter typed afterwards lands
+// where the kept keys left the cursor, so no dropped key came in later.
+TEST_F(Flood, ABurstInTheAnswerFieldKeepsWhatTheKeyBufferHolds) {
+  TmuxSession& tmux = *session_;
+  ASSERT_TRUE(OpenGame(tmux));
+  ASSERT_TRUE(ShowLetters(tmux));
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Toets uw antwoord in")) << tmux.Dump();
+  ASSERT_TRUE(tmux.WaitFor([&](const auto&) { return tmux.Format("#{cursor_flag}") == "1"; }))
+      << "no cursor in the field\n"
+      << tmux.Dump();
+  const auto field = [&] {
+    return Field{tmux.Image().Text(18, 18, 29), std::stoi(tmux.Format("#{cursor_x}")) + 1};
+  };
+
+  ASSERT_TRUE(PasteAndRead(BurstOfLettersAndLefts()));
+  Field expected = AfterTheBurst(kKeysKept);
+  EXPECT_TRUE(tmux.WaitFor([&](const auto&) { return field() == expected; }))
+      << testing::PrintToString(field()) << ", not " << testing::PrintToString(expected) << "\n"
+      << tmux.Dump();
+
+  tmux.SendKeys({"z"});
+  expected.text[static_cast<std::size_t>(expected.cursor_col - 18)] = 'Z';
+  ++expected.cursor_col;
+  EXPECT_TRUE(tmux.WaitFor([&](const auto&) { return field() == expected; }))
+      << testing::PrintToString(field()) << ", not " << testing::PrintToString(expected) << "\n"
+      << tmux.Dump();
 }
 
 }  // namespace

@@ -5,42 +5,19 @@
 // what they did (Ctrl-Z, the same SIGTSTP, has its own test).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <memory>
 #include <sstream>
 
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/tmux_session.hpp"
-
-extern char** environ;
+#include "tests/support/child_process.hpp"
 
 namespace e2e {
 namespace {
 
 // `stty -a` of the terminal at `path`, from outside it.
 std::string SttyOf(const std::string& path) {
-  int fds[2];
-  if (pipe(fds) != 0) return "";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const char* argv[] = {"stty", "-a", "-F", path.c_str(), nullptr};
-  pid_t pid = 0;
-  const bool started =
-      posix_spawnp(&pid, "stty", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(fds[0]);
-  if (started) waitpid(pid, nullptr, 0);
-  return text;
+  return support::RunChild({.argv = {"stty", "-a", "-F", path}}).out;
 }
 
 // The words of `stty -a`'s output: "icanon" or "-icanon" and so on.

@@ -1,8 +1,5 @@
 #include "tests/e2e/tmux_session.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,8 +13,7 @@
 #include <thread>
 
 #include "console/utf8.hpp"
-
-extern char** environ;
+#include "tests/support/child_process.hpp"
 
 namespace e2e {
 namespace {
@@ -25,45 +21,13 @@ namespace {
 // Everything runs in a UTF-8 locale, so glyphs come back as they were shown.
 constexpr const char* kLocale = "LC_ALL=C.UTF-8";
 
-struct Output {
-  bool started = false;
-  int status = -1;
-  std::string text;  // standard output
-};
-
-// Runs `args` (found on PATH) with standard input and error on /dev/null.
-Output Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "LC_ALL=", 7) != 0) env.push_back(*e);
+// Runs `args` (found on PATH) with no input; nothing when it cannot run.
+std::optional<support::ChildProcess::Ran> Run(const std::vector<std::string>& args) {
+  try {
+    return support::RunChild({.argv = args, .set_env = {kLocale}});
+  } catch (const support::ChildError&) {
+    return std::nullopt;
   }
-  env.push_back(const_cast<char*>(kLocale));
-  env.push_back(nullptr);
-
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  Output out;
-  out.started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.text.append(buffer, n);
-  close(pipe_fds[0]);
-  if (out.started) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return out;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -75,7 +39,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The terminal type inside tmux: tmux's own where this machine knows it.
 std::string InnerTerm() {
-  return Run({"infocmp", "tmux-256color"}).status == 0 ? "tmux-256color" : "screen-256color";
+  const auto known = Run({"infocmp", "tmux-256color"});
+  return known && known->exit.status == 0 ? "tmux-256color" : "screen-256color";
 }
 
 // Applies one SGR sequence's parameters ("1;97;41") to `cell`.
@@ -141,7 +106,7 @@ std::string LineDrawingGlyph(const std::string& c) {
 }  // namespace
 
 std::optional<std::string> MissingTools() {
-  if (!Run({"tmux", "-V"}).started) {
+  if (!Run({"tmux", "-V"})) {
     return "tmux is not installed: the end-to-end tests need it (Debian package tmux)";
   }
   return std::nullopt;
@@ -262,7 +227,8 @@ TmuxSession::~TmuxSession() {
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) {
   std::vector<std::string> full = {"tmux", "-u", "-L", socket_, "-f", "/dev/null"};
   full.insert(full.end(), args.begin(), args.end());
-  return Run(full).text;
+  const auto ran = Run(full);
+  return ran ? ran->out : "";
 }
 
 void TmuxSession::SendKeys(const std::vector<std::string>& keys) {

@@ -2,12 +2,9 @@
 // before anything is drawn on the terminal, --check reports, and a good file
 // is what the game plays.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +12,7 @@
 
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/tmux_session.hpp"
+#include "tests/support/child_process.hpp"
 
 namespace e2e {
 namespace {
@@ -26,35 +24,11 @@ struct PtyRun {
 
 // Runs the game on a pseudo-terminal of 80 x 25 until it ends.
 PtyRun RunOnPty(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  const std::string program = ProgramPath();
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  PtyRun run;
-  if (pid < 0) return run;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // EIO once the program has closed its side
-    run.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-  return run;
+  std::vector<std::string> argv = {ProgramPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const auto ran = support::RunChild(
+      {.argv = argv, .set_env = {"TERM=xterm-256color"}, .terminal = support::TerminalSize{}});
+  return {ran.exit.status, ran.out};
 }
 
 class WordFileEndToEnd : public testing::Test {

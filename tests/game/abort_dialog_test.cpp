@@ -9,6 +9,7 @@
 #include "game/tone_figures.hpp"
 #include "screens/title_screen.hpp"
 #include "tests/game/game_fixture.hpp"
+#include "tests/game/game_pictures.hpp"
 
 namespace game {
 namespace {
@@ -52,29 +53,41 @@ TEST_P(NoAnswer, PutsTheScreenBack) {
   SetColor(c.fore, c.back);
   MoveCursor(c.row, c.col, false);
   const Snapshot before = Snapshot::Take();
-  ScreenCells dialog{};
   vc.terminal
       .TypeNow("j")  // typed before the box: thrown away
-      .When([](const ScreenCells& shown) { return ScreenShows(shown, "Spel afbreken"); },
-            [&] { dialog = vc.terminal.Shown(); }, "x")
+      .TypeWhenShown("Spel afbreken", "x")
       .TypeNow(key::kEsc)
       .TypeNow(key::F(1))
       .TypeNow("n");
   ConfirmAbort();
   ExpectRestored(before, Snapshot::Take());
   EXPECT_EQ(Beeps(vc.sink), 3) << "one beep for each wrong key";
-  const std::string box[] = {"╔" + Repeat("═", 24) + "╗", "║" + std::string(24, ' ') + "║",
-                             "║  Spel afbreken? (J/N)  ║", "║" + std::string(24, ' ') + "║",
-                             "╚" + Repeat("═", 24) + "╝"};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(CellsText(dialog, 11 + i, 27, 26), box[i]);
-    for (int col = 27; col <= 52; ++col) EXPECT_EQ(dialog[CellIndex(11 + i, col)].attr, 0x5f);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AbortDialog, NoAnswer,
                          testing::Values(Saved{14, 1, 5, 7}, Saved{16, 7, 25, 80},  // blinking
                                          Saved{15, 12, 12, 30}, Saved{0, 0, 1, 1}));
+
+// The box over the middle of the game screen, and the game screen back after
+// N.
+TEST_F(AbortDialog, OverTheGameScreen) {
+  DrawFourPlayerGameScreen();
+  ScreenCells dialog{};
+  vc.terminal.When([](const ScreenCells& shown) { return ScreenShows(shown, "Spel afbreken"); },
+                   [&] { dialog = vc.terminal.Shown(); }, "n");
+  ConfirmAbort();
+  EXPECT_TRUE(
+      support::Shows(dialog,
+                     Patched(kFourPlayerGameScreen, {{11, 27, "╔════════════════════════╗", "k"},
+                                                     {12, 27, "║                        ║", "k"},
+                                                     {13, 27, "║  Spel afbreken? (J/N)  ║", "k"},
+                                                     {14, 27, "║                        ║", "k"},
+                                                     {15, 27, "╚════════════════════════╝", "k"}}),
+                     kGameLegend));
+  ScreenCells after;
+  ReadScreenCells(after);
+  EXPECT_TRUE(support::Shows(after, kFourPlayerGameScreen, kGameLegend));
+}
 
 // One place of the game where Esc opens the dialog. `arrive` scripts the way
 // there and types Esc, calling `take` with the state the dialog will save.

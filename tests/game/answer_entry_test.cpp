@@ -9,6 +9,7 @@
 #include "game/tone_figures.hpp"
 #include "game/word_list.hpp"
 #include "tests/game/game_fixture.hpp"
+#include "tests/game/game_pictures.hpp"
 
 namespace game {
 namespace {
@@ -41,10 +42,13 @@ class AnswerEntry : public GameTest {
   std::int64_t prompt_tick_;
 };
 
+// On the game screen: the box and the prompt, refused attempts, the text
+// typed so far at the time-up, and what stays after it.
 TEST_F(AnswerEntry, RefusedAttemptsDoNotRenewTheLimit) {
-  std::string refused_field;
+  DrawFourPlayerGameScreen();
+  ScreenCells refused{};
   int refused_cursor = 0;
-  std::string timeup_field;
+  ScreenCells timeup{};
   Nanos timeup_at{};
   auto& t = vc.terminal;
   t.TypeAt(12h + 2s, "abcdefghijk\r");  // eleven letters
@@ -54,7 +58,7 @@ TEST_F(AnswerEntry, RefusedAttemptsDoNotRenewTheLimit) {
                t.ShownCursorVisible();
       },
       [&] {
-        refused_field = Field(t.Shown());
+        refused = t.Shown();
         refused_cursor = t.ShownCursorCol();
       });
   t.TypeAt(12h + 10s, "abcdefghijk\r");
@@ -63,21 +67,29 @@ TEST_F(AnswerEntry, RefusedAttemptsDoNotRenewTheLimit) {
   t.TypeAt(12h + 17s, "c");
   t.When(RowShowing(22, "Uw tijd is om !!!!!"), [&] {
     timeup_at = vc.clock.Now();
-    timeup_field = Field(t.Shown());
+    timeup = t.Shown();
   });
   EnterAnswer();
 
   EXPECT_EQ(Beeps(vc.sink), 2) << "one beep for each refused attempt";
-  EXPECT_EQ(refused_field, std::string(12, ' ')) << "a new attempt starts empty";
+  const ScreenPicture entry = Patched(kFourPlayerGameScreen, kAnswerBox);
+  EXPECT_TRUE(support::Shows(refused, entry, kGameLegend)) << "a new attempt starts empty";
   EXPECT_EQ(refused_cursor, 18);
   EXPECT_EQ(TimeUpFigures(), TimeUpAt(Expiry()));
   EXPECT_EQ(timeup_at, Expiry()) << "the input ends at the expiry";
   EXPECT_EQ(TicksAt(timeup_at), 786975) << "455 ticks after the prompt's tick 786520";
-  EXPECT_EQ(timeup_field, "ABC         ") << "the partial text stays visible";
+  EXPECT_TRUE(support::Shows(
+      timeup,
+      Patched(entry, {{18, 18, "ABC"}, {22, 27, "Uw tijd is om !!!!!                         "}}),
+      kGameLegend))
+      << "the partial text stays visible";
   EXPECT_EQ(Game.Answer, "");
-  EXPECT_EQ(Game.TimeUp, 1);
+  EXPECT_TRUE(Game.TimeUp);
   EXPECT_FALSE(AnswerClockArmed());
-  EXPECT_EQ(CellsText(vc.terminal.Shown(), 22, 27, 44), std::string(44, ' '));
+  EXPECT_TRUE(support::Shows(vc.terminal.Shown(),
+                             Patched(entry, {{18, 18, "ABC"}, {22, 27, std::string(44, ' ')}}),
+                             kGameLegend))
+      << "the message goes; the box and the text stay";
   // The message stands three seconds, then a second's pause.
   EXPECT_GE(vc.clock.Now(), Expiry() + 3s);
   EXPECT_LT(vc.clock.Now(), Expiry() + 5s);
@@ -114,7 +126,7 @@ TEST_F(AnswerEntry, RefusesAllButTwelveCapitals) {
   EnterAnswer();
   EXPECT_EQ(Beeps(vc.sink), 6) << "one beep for each refused text";
   EXPECT_EQ(Game.Answer, "BORDEAUXROOD");
-  EXPECT_EQ(Game.TimeUp, 0);
+  EXPECT_FALSE(Game.TimeUp);
 }
 
 TEST_F(AnswerEntry, EscAfterARefusedAnswerLeavesNoLimit) {
@@ -122,7 +134,7 @@ TEST_F(AnswerEntry, EscAfterARefusedAnswerLeavesNoLimit) {
   vc.terminal.TypeAt(12h + 60s, "bordeauxrood\r");
   EnterAnswer();
   EXPECT_EQ(Game.Answer, "BORDEAUXROOD");
-  EXPECT_EQ(Game.TimeUp, 0);
+  EXPECT_FALSE(Game.TimeUp);
   EXPECT_TRUE(TimeUpFigures().empty());
   EXPECT_EQ(Beeps(vc.sink), 1);
   const auto& deadlines = vc.terminal.WaitDeadlines();

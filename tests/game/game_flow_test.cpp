@@ -1,15 +1,74 @@
 // The player-count question, and one game after another.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "game/word_list.hpp"
 #include "tests/game/game_fixture.hpp"
+#include "tests/game/game_pictures.hpp"
 
 namespace game {
 namespace {
 
 class PlayerCountQuestion : public GameTest {};
+
+// The question over rows 10..22 of '+' in 2 on 0: its area (rows 11..22,
+// columns 5..75) blanked in the inner area's colours, the rest left alone.
+const ScreenPicture kQuestion = {
+    {
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+        "+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++ ",
+        "++++                                                                       ++++ ",
+        "++++                                                                       ++++ ",
+        "++++                                                                       ++++ ",
+        "++++                              1. 1 Speler                              ++++ ",
+        "++++                              2. 2 Spelers                             ++++ ",
+        "++++                              3. 3 Spelers                             ++++ ",
+        "++++                              4. 4 Spelers                             ++++ ",
+        "++++                                                                       ++++ ",
+        "++++                                                                       ++++ ",
+        "++++                         Kies het aantal spelers                       ++++ ",
+        "++++                                                                       ++++ ",
+        "++++                                                                       ++++ ",
+        "                                                                                ",
+        "                                                                                ",
+        "                                                                                ",
+    },
+    {
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "mmmmiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiimmmmd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+        "dddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddddd",
+    },
+};
+const support::Legend kQuestionLegend = {{'i', 0x1f}, {'m', 0x02}, {'d', 0x07}};
 
 TEST_F(PlayerCountQuestion, KeysAndScreen) {
   using namespace key;
@@ -26,11 +85,7 @@ TEST_F(PlayerCountQuestion, KeysAndScreen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SetColor(2, 0);
-    for (int row = 10; row <= 22; ++row) {
-      MoveCursor(row, 1, false);
-      PrintText(RepeatChar(79, '+'));
-    }
+    FillWithMarker(10, 22);
     Game.PlayerCount = 2;
     const int beeps = Beeps(vc.sink);
     vc.terminal.TypeNow("2");  // typed before the question: thrown away
@@ -41,17 +96,7 @@ TEST_F(PlayerCountQuestion, KeysAndScreen) {
 
     ScreenCells cells;
     ReadScreenCells(cells);
-    EXPECT_EQ(CellsText(cells, 10, 1, 79), std::string(79, '+')) << "row 10 is left alone";
-    const std::map<int, std::string> lines = {
-        {14, "1. 1 Speler"}, {15, "2. 2 Spelers"}, {16, "3. 3 Spelers"}, {17, "4. 4 Spelers"}};
-    for (int row = 11; row <= 22; ++row) {
-      std::string expected(71, ' ');
-      if (lines.contains(row)) expected.replace(30, lines.at(row).size(), lines.at(row));
-      if (row == 20) expected.replace(25, 23, "Kies het aantal spelers");
-      EXPECT_EQ(CellsText(cells, row, 5, 71), expected) << row;
-      EXPECT_EQ(CellsText(cells, row, 1, 4), "++++");
-      for (int col = 5; col <= 75; ++col) ASSERT_EQ(cells[CellIndex(row, col)].attr, 0x1f);
-    }
+    EXPECT_TRUE(support::Shows(cells, kQuestion, kQuestionLegend));
   }
 }
 
@@ -130,11 +175,10 @@ TEST_F(GameFlow, TwoPlayersAfterFourResetOnlyTheirOwnScores) {
     EXPECT_FALSE(ScreenShows(ready, "Speler 3"));
     EXPECT_FALSE(ScreenShows(ready, "Speler 4"));
   }
-  EXPECT_EQ(CellsText(two.results, 15, 26, 29), " 1.  Speler 2 ...........  12");
-  EXPECT_EQ(CellsText(two.results, 16, 26, 29), " 2.  Speler 1 ...........   0");
-  EXPECT_EQ(CellsText(two.results, 17, 26, 29), std::string(29, ' '));
-  EXPECT_FALSE(ScreenShows(two.results, "Speler 3"));
-  EXPECT_FALSE(ScreenShows(two.results, "Speler 4"));
+  EXPECT_TRUE(support::Shows(
+      two.results,
+      ResultsPicture({" 1.  Speler 2 ...........  12", " 2.  Speler 1 ...........   0"}),
+      screens::kTitleLegend));
   EXPECT_EQ((std::array<int, 4>{Game.Score[1], Game.Score[2], Game.Score[3], Game.Score[4]}),
             (std::array<int, 4>{0, 12, 12, 12}))
       << "players 3 and 4 keep the points of the four-player game";

@@ -13,6 +13,7 @@
 #include "game/word_file.hpp"
 #include "game/word_list.hpp"
 #include "tests/game/game_fixture.hpp"
+#include "tests/game/game_pictures.hpp"
 
 namespace game {
 namespace {
@@ -191,12 +192,7 @@ std::string Message(const TurnSeen& turn, const std::string& moment) {
   return CellsText(Moment(turn, moment), 22, 27, 44);
 }
 
-// A line of the results and of the score panel, as the layout places them.
-std::string ResultLine(int rank, int player, int points) {
-  char line[40];
-  std::snprintf(line, sizeof line, "%2d.  Speler %d ...........%4d", rank, player, points);
-  return line;
-}
+// A line of the score panel, as the layout places it.
 std::string ScoreLine(int player, int points) {
   char line[24];
   std::snprintf(line, sizeof line, "Speler %d ....%3d", player, points);
@@ -236,10 +232,8 @@ TEST_F(Scenario, OnePlayerEveryAnswerRight) {
     EXPECT_EQ(Message(turn, "verdict"), Padded("GOED : U verdient 12 punten"));
   }
   EXPECT_EQ(seen.score[1], 120);
-  EXPECT_EQ(CellsText(seen.results, 12, 37, 7), "UITSLAG");
-  EXPECT_EQ(CellsText(seen.results, 15, 26, 29), ResultLine(1, 1, 120));
-  EXPECT_EQ(CellsText(seen.results, 16, 26, 29), std::string(29, ' '));
-  EXPECT_EQ(CellsText(seen.results, 21, 32, 17), "Druk op een toets");
+  EXPECT_TRUE(support::Shows(seen.results, ResultsPicture({" 1.  Speler 1 ........... 120"}),
+                             screens::kTitleLegend));
   EXPECT_EQ(seen.beeps, 0);
 }
 
@@ -291,11 +285,11 @@ TEST_F(Scenario, FourPlayersInTurnOrder) {
             Padded("De oplossing is " + seen.turns[2].word.substr(0, 2) + ".........."));
   EXPECT_EQ((std::array<int, 5>{0, seen.score[1], seen.score[2], seen.score[3], seen.score[4]}),
             (std::array<int, 5>{0, 0, 120, 100, 0}));
-  const int ranked[][2] = {{2, 120}, {3, 100}, {1, 0}, {4, 0}};  // player, points
-  for (int r = 1; r <= 4; ++r) {
-    EXPECT_EQ(CellsText(seen.results, 14 + r, 26, 29),
-              ResultLine(r, ranked[r - 1][0], ranked[r - 1][1]));
-  }
+  EXPECT_TRUE(support::Shows(
+      seen.results,
+      ResultsPicture({" 1.  Speler 2 ........... 120", " 2.  Speler 3 ........... 100",
+                      " 3.  Speler 1 ...........   0", " 4.  Speler 4 ...........   0"}),
+      screens::kTitleLegend));
 }
 
 // One-turn games for the ways a turn can go.
@@ -306,37 +300,43 @@ TEST_F(Scenario, OneTurnGames) {
     std::map<std::string, std::string> messages;  // moment -> message line from column 27
     std::map<std::string, std::string> marks;     // moment -> marks
     int score, beeps;
+    const char* result;  // the line of the results
   } cases[] = {
       {"a space bar during the lead-in",
        {0, Reply::kRight},
        {{"answer", "Toets uw antwoord in"}, {"verdict", "GOED : U verdient 12 punten"}},
        {{"answer", "............"}},
        12,
-       0},
+       0,
+       " 1.  Speler 1 ...........  12"},
       {"no space bar",
        {kWordNotClaimed, Reply::kNone},
        {{"solution", "De oplossing is %w"}, {"verdict", "U heeft het woord niet geraden."}},
        {{"solution", "ssssssssssss"}, {"verdict", "ssssssssssss"}},
        0,
-       0},
+       0,
+       " 1.  Speler 1 ...........   0"},
       {"a time-out",
        {1, Reply::kNone},
        {{"time up", "Uw tijd is om !!!!!"}, {"verdict", "FOUT : U verdient 0 punten"}},
        {{"time up", "b..........."}, {"verdict", "ssssssssssss"}},
        0,
-       0},
+       0,
+       " 1.  Speler 1 ...........   0"},
       {"a wrong answer",
        {5, Reply::kWrong},
        {{"solution", "De oplossing is %5......."}, {"verdict", "FOUT : U verdient 0 punten"}},
        {{"answer", "ssssb......."}, {"solution", "ssssb......."}},
        0,
-       0},
+       0,
+       " 1.  Speler 1 ...........   0"},
       {"a refused eleven-letter answer",
        {11, Reply::kElevenThenRight},
        {{"refused", "Toets uw antwoord in"}, {"verdict", "GOED : U verdient 1 punt"}},
        {{"refused", "ssssssssssb."}},
        1,
-       1},
+       1,
+       " 1.  Speler 1 ...........   1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -362,7 +362,7 @@ TEST_F(Scenario, OneTurnGames) {
       for (int col = 15; col <= 34; ++col)
         EXPECT_EQ(cleared[CellIndex(row, col)], (Cell{' ', 0x0f}));
     }
-    EXPECT_EQ(CellsText(seen.results, 15, 26, 29), ResultLine(1, 1, c.score));
+    EXPECT_TRUE(support::Shows(seen.results, ResultsPicture({c.result}), screens::kTitleLegend));
   }
 }
 

@@ -41,7 +41,6 @@ constexpr int kGamesPerSeed = kSanitized ? 100 : 400;
 constexpr int kGamesPerRun = 10;
 
 constexpr std::int64_t kHalfTickUnits = 16;  // Tone(x, 0.5)
-constexpr int kToneQueueLength = 32;         // tones the console queues before Tone waits
 
 using Template = std::array<std::optional<Cell>, kCellCount>;
 
@@ -392,13 +391,13 @@ class Monkey {
   void MarkGameTones() {
     const auto& tones = vc_.sink.tones;
     const std::int64_t now = ToneUnitsAt(Now());
-    int sounding = 0;
+    std::size_t sounding = 0;
     for (auto tone = tones.rbegin();
          tone != tones.rend() && tone->start_units + tone->length_units > now; ++tone) {
       ++sounding;
     }
     tones_in_game_.reset();
-    if (sounding < kToneQueueLength - 1) tones_in_game_ = tones.size();
+    if (sounding < kMaxQueuedTones - 1) tones_in_game_ = tones.size();
   }
 
   void ExpectNoTimeUpSinceTheGame() {

@@ -1,10 +1,11 @@
-// The results screen's key wait.
+// The results screen and its key wait.
 #include "game/results.hpp"
 
 #include <gtest/gtest.h>
 
 #include "game/game_screen.hpp"
 #include "tests/game/game_fixture.hpp"
+#include "tests/game/game_pictures.hpp"
 
 namespace game {
 namespace {
@@ -59,9 +60,9 @@ TEST_F(Results, KeysPressedWhileTheScreenIsDrawnAreDiscarded) {
     ShowResults();
     EXPECT_TRUE(t.ScriptDone());
     EXPECT_GE(vc.clock.Now(), later) << "only the later key ends the results";
-    EXPECT_EQ(CellsText(shown, 12, 37, 7), "UITSLAG");
-    EXPECT_EQ(CellsText(shown, 15, 26, 29), " 1.  Speler 2 ...........  30");
-    EXPECT_EQ(CellsText(shown, 16, 26, 29), " 2.  Speler 1 ...........   7");
+    EXPECT_TRUE(support::Shows(
+        shown, ResultsPicture({" 1.  Speler 2 ...........  30", " 2.  Speler 1 ...........   7"}),
+        screens::kTitleLegend));
     EXPECT_EQ(Beeps(vc.sink), 0);
   }
 }

@@ -7,37 +7,167 @@
 #include "console/virtual/virtual_terminal.hpp"
 #include "screens/palette.hpp"
 #include "tests/support/screen_checks.hpp"
+#include "tests/support/screen_picture.hpp"
 
 namespace instructions {
 namespace {
 
 using namespace console;
 using support::Beeps;
+using support::Picture;
+
+// The three pages in the title screen's frame, under the header bar and
+// above the key bar.
+const Picture kPageOne = {
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ ",
+    "░░░╔═══════════════════════════════════════════════════════════════════════╗░░░ ",
+    "░░░║ INSTRUKTIES LETTERVLOED                                               ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║ DEELNEMERS : 1, 2, 3 of 4                                             ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║ ALGEMEEN   : De spelers moeten om de beurt een woord                  ║░░░ ",
+    "░░░║              van 12 letters raden, dat in een diagram van 4 bij 4     ║░░░ ",
+    "░░░║              letters verborgen zit.                                   ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              De letters van het woord zitten zodanig in het diagram,  ║░░░ ",
+    "░░░║              dat opeenvolgende letters van het woord ook in het       ║░░░ ",
+    "░░░║              diagram aan elkaar grenzen. Dit kan in alle richtingen   ║░░░ ",
+    "░░░║              zijn, horizontaal, vertikaal of diagonaal.               ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Langzamerhand worden alle letters van het woord bekend   ║░░░ ",
+    "░░░║              gemaakt, in de juiste volgorde.                          ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║ [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ║░░░ ",
+    "░░░╚═══════════════════════════════════════════════════════════════════════╝░░░ ",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ ",
+    "                                                                                ",
+};
+
+const Picture kPageTwo = {
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ ",
+    "░░░╔═══════════════════════════════════════════════════════════════════════╗░░░ ",
+    "░░░║ INSTRUKTIES LETTERVLOED                                               ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              U moet zo snel mogelijk het woord raden.                 ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Hoe sneller de speler het woord raadt, des te meer       ║░░░ ",
+    "░░░║              punten verdient hij daarmee.                             ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Als het woord geraden wordt, zonder dat er al letters    ║░░░ ",
+    "░░░║              aangegeven zijn, krijgt de speler 12 punten.             ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Voor elke reeds gegeven letter gaat daar een punt vanaf. ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Winnaar is degene, die na tien ronden spelen de meeste   ║░░░ ",
+    "░░░║              punten heeft verzameld.                                  ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║ [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ║░░░ ",
+    "░░░╚═══════════════════════════════════════════════════════════════════════╝░░░ ",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ ",
+    "                                                                                ",
+};
+
+const Picture kPageThree = {
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ ",
+    "░░░╔═══════════════════════════════════════════════════════════════════════╗░░░ ",
+    "░░░║ INSTRUKTIES LETTERVLOED                                               ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║ BEDIENING COMPUTER:                                                   ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Als een speler aan de beurt is, moet hij eerst op een    ║░░░ ",
+    "░░░║              willekeurige toets drukken                               ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Zodra de speler het woord weet, moet hij op de           ║░░░ ",
+    "░░░║              spatiebalk drukken.                                      ║░░░ ",
+    "░░░║              Vervolgens heeft hij 25 seconden de tijd om het woord    ║░░░ ",
+    "░░░║              in te toetsen, gevolgd door de [Enter]-toets.            ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Het spel kan afgebroken worden door op de [Escape]-toets ║░░░ ",
+    "░░░║              te drukken.                                              ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║              Wij wensen U veel plezier met LETTERVLOED.               ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║                                                                       ║░░░ ",
+    "░░░║ [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ║░░░ ",
+    "░░░╚═══════════════════════════════════════════════════════════════════════╝░░░ ",
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ ",
+    "                                                                                ",
+};
+
+// Every page's colours: f the frame's, h the bars', i the page's, n 15 on 0.
+const Picture kPageColours = {
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffn",
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffn",
+    "ffffhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiffffn",
+    "ffffhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhffffn",
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffn",
+    "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffn",
+    "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn",
+};
+
+const support::Legend kLegend = {{'f', 0x4f}, {'h', 0x2f}, {'i', 0x1f}, {'n', 0x0f}};
 
 class Pager : public testing::Test {
  protected:
   Pager() { screens::FillPalette(false); }
 
-  std::string Row(int row) const { return RowUtf8(vc.terminal.Shown(), row); }
+  // A step of the script: once `shows` stands on the screen, the screen is
+  // kept, to be compared with `page`, and `key` typed.
+  void Then(const Picture& page, const std::string& shows, Text key) {
+    vc.terminal.When([shows](const ScreenCells& cells) { return ScreenShows(cells, shows); },
+                     [this, &page] {
+                       seen.push_back({vc.terminal.Shown(), &page});
+                     },
+                     std::move(key));
+  }
+  void ExpectEverySeenPage() const {
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_TRUE(support::Shows(seen[i].first, {*seen[i].second, kPageColours}, kLegend))
+          << "screen " << i + 1 << " seen";
+    }
+  }
 
   VirtualConsole vc;
+  std::vector<std::pair<ScreenCells, const Picture*>> seen;
 };
 
-TEST_F(Pager, BarsAndFirstPage) {
-  vc.terminal.TypeWhenShown("DEELNEMERS", key::kEsc);
+// Each page whole, page 2 also after page 3: a page turn replaces the page
+// completely and leaves the bars and the frame as they were.
+TEST_F(Pager, EveryPageWhole) {
+  Then(kPageOne, "DEELNEMERS", key::kPgDn);
+  Then(kPageTwo, "U moet zo snel", key::kPgDn);
+  Then(kPageThree, "BEDIENING COMPUTER:", key::kPgUp);
+  Then(kPageTwo, "U moet zo snel", key::kEsc);
   ShowInstructions();
-  const ScreenCells& shown = vc.terminal.Shown();
-  EXPECT_EQ(Row(3).substr(3 * 4, 71), " INSTRUKTIES LETTERVLOED" + std::string(47, ' '));
-  EXPECT_EQ(Row(22).substr(3 * 4, 71),
-            " [Esc] Hoofdmenu     [PgUp] Vorige pagina     [PgDn] Volgende pagina   ");
-  for (int col = 5; col <= 75; ++col) {
-    EXPECT_EQ(shown[CellIndex(3, col)].attr, 0x2f);
-    EXPECT_EQ(shown[CellIndex(22, col)].attr, 0x2f);
-    EXPECT_EQ(shown[CellIndex(12, col)].attr, 0x1f);
-  }
-  EXPECT_EQ(Row(6).substr(3 * 4 + 1, 25), "DEELNEMERS : 1, 2, 3 of 4");
-  EXPECT_EQ(Row(9).substr(3 * 4 + 14, 52), "van 12 letters raden, dat in een diagram van 4 bij 4");
-  EXPECT_EQ(Row(18).substr(3 * 4 + 14, 31), "gemaakt, in de juiste volgorde.");
+  EXPECT_TRUE(vc.terminal.ScriptDone());
+  ASSERT_EQ(seen.size(), 4u);
+  ExpectEverySeenPage();
   EXPECT_EQ(Beeps(vc.sink), 0);
 }
 
@@ -56,10 +186,6 @@ TEST_F(Pager, PageKeysAndRefusals) {
   ShowInstructions();
   EXPECT_EQ(Beeps(vc.sink), 6);
   EXPECT_TRUE(t.ScriptDone());
-  // Page 2 replaced page 3 completely.
-  EXPECT_FALSE(ScreenShows(t.Shown(), "BEDIENING"));
-  EXPECT_FALSE(ScreenShows(t.Shown(), "plezier"));
-  EXPECT_EQ(Row(17).substr(3 * 4 + 14, 23), "punten heeft verzameld.");
 }
 
 TEST_F(Pager, KeysTypedBeforeThePageAreDiscarded) {
@@ -70,20 +196,15 @@ TEST_F(Pager, KeysTypedBeforeThePageAreDiscarded) {
   EXPECT_GE(vc.clock.Now(), 12h + 1s);
 }
 
-TEST_F(Pager, ReopensOnPageOneAndWritesOnlyInsideTheFrame) {
+// Opened again after page 2: page 1 over the frame, and nothing written
+// outside it (row 25 and column 80 keep 15 on 0).
+TEST_F(Pager, ReopensOnPageOne) {
   vc.terminal.TypeWhenShown("DEELNEMERS", key::kPgDn).TypeWhenShown("U moet zo snel", key::kEsc);
   ShowInstructions();
-  vc.terminal.TypeWhenShown("DEELNEMERS", key::kEsc);
+  Then(kPageOne, "DEELNEMERS", key::kEsc);
   ShowInstructions();
-  for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) {
-      const bool inside = row >= 3 && row <= 22 && col >= 5 && col <= 75;
-      const bool frame = row <= 24 && col <= 79;
-      if (!inside && !frame) {
-        ASSERT_EQ(vc.terminal.Shown()[CellIndex(row, col)].attr, 0x0f);
-      }
-    }
-  }
+  ASSERT_EQ(seen.size(), 1u);
+  ExpectEverySeenPage();
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "tests/support/child_process.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <string>
+
+namespace support {
+namespace {
+
+Command Shell(const std::string& script) {
+  return Command{.argv = {"sh", "-c", script}};
+}
+
+TEST(ChildProcess, OnPipes) {
+  const struct {
+    const char* what;
+    Command command;
+    ChildProcess::Ran ran;
+  } cases[] = {
+      {"output, error and status apart",
+       Shell("printf out; printf err >&2; exit 3"),
+       {{3, 0}, "out", "err"}},
+      {"no input: /dev/null", Shell("wc -c"), {{0, 0}, "0\n", ""}},
+      {"input, larger than a pipe holds",
+       {.argv = {"wc", "-c"}, .input = std::string(200000, 'x')},
+       {{0, 0}, "200000\n", ""}},
+      {"input the child never reads",
+       {.argv = {"true"}, .input = std::string(200000, 'x')},
+       {{0, 0}, "", ""}},
+      {"a signal", Shell("kill -TERM $$"), {{-1, SIGTERM}, "", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChildProcess::Ran ran = RunChild(c.command);
+    EXPECT_EQ(ran.exit, c.ran.exit) << Describe(ran.exit);
+    EXPECT_EQ(ran.out, c.ran.out);
+    EXPECT_EQ(ran.err, c.ran.err);
+  }
+}
+
+TEST(ChildProcess, ChangesTheEnvironmentAsAsked) {
+  setenv("CHILD_PROCESS_KEPT", "kept", 1);
+  setenv("CHILD_PROCESS_GONE", "here", 1);
+  setenv("CHILD_PROCESS_SET", "old", 1);
+  const ChildProcess::Ran ran = RunChild(
+      {.argv = {"sh", "-c",
+                "echo $CHILD_PROCESS_KEPT ${CHILD_PROCESS_GONE-unset} $CHILD_PROCESS_SET; env | "
+                "grep -c CHILD_PROCESS_SET="},
+       .unset_env = {"CHILD_PROCESS_GONE"},
+       .set_env = {"CHILD_PROCESS_SET=new"}});
+  for (const char* name : {"CHILD_PROCESS_KEPT", "CHILD_PROCESS_GONE", "CHILD_PROCESS_SET"}) {
+    unsetenv(name);
+  }
+  EXPECT_EQ(ran.out, "kept unset new\n1\n");
+}
+
+TEST(ChildProcess, OnATerminalOfItsOwn) {
+  const ChildProcess::Ran ran =
+      RunChild({.argv = {"sh", "-c",
+                         "test -t 0 && test -t 1 && test -t 2 && stty size; "
+                         "echo err >&2; exit 4"},
+                .terminal = TerminalSize{25, 80}});
+  EXPECT_EQ(ran.exit, (Exit{4, 0}));
+  EXPECT_EQ(ran.out, "25 80\r\nerr\r\n") << "the terminal's line ends";
+  EXPECT_EQ(ran.err, "");
+}
+
+TEST(ChildProcess, RefusesAProgramThatCannotRun) {
+  try {
+    ChildProcess child({.argv = {"/nonexistent/lettervloed"}});
+    FAIL() << "it ran";
+  } catch (const ChildError& error) {
+    EXPECT_STREQ(error.what(), "cannot run /nonexistent/lettervloed: No such file or directory");
+  }
+}
+
+TEST(ChildProcess, KillsWhatStillRunsWhenItGoes) {
+  pid_t pid = 0;
+  {
+    ChildProcess child({.argv = {"sleep", "100"}});
+    pid = child.Pid();
+    EXPECT_FALSE(child.Poll());
+    EXPECT_EQ(kill(pid, 0), 0);
+  }
+  EXPECT_NE(kill(pid, 0), 0) << "reaped, so no such process";
+}
+
+}  // namespace
+}  // namespace support
