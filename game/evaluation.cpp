@@ -52,10 +52,10 @@ void ShowVerdict() {
     ShowMessage("U heeft het woord niet geraden.             ");
     return;
   }
-  Game.AnswerCorrect = Game.Answer == Words.CurrentWord ? 1 : 0;
-  PlayFigure(Game.AnswerCorrect == 1 ? kRisingFigure : kFallingFigure, 1.5);
-  ShowMessage(Game.AnswerCorrect == 1 ? "GOED : " : "FOUT : ");
-  const int points = TurnPoints(Game.TurnResult, Game.AnswerCorrect == 1);
+  Game.AnswerCorrect = Game.Answer == Words.CurrentWord;
+  PlayFigure(Game.AnswerCorrect ? kRisingFigure : kFallingFigure, 1.5);
+  ShowMessage(Game.AnswerCorrect ? "GOED : " : "FOUT : ");
+  const int points = TurnPoints(Game.TurnResult, Game.AnswerCorrect);
   screens::PrintAt(kMessageRow, 34, PointsText(points));
   Game.Score[Game.CurrentPlayer] =
       static_cast<std::int16_t>(Game.Score[Game.CurrentPlayer] + points);

@@ -24,7 +24,7 @@ bool IsPlayerCountKey(const Text& key) {
 void PlayOneTurn() {
   ReseedTurn(Game.Code, ++Game.TurnNumber);
   if (++Game.CurrentPlayer > Game.PlayerCount) Game.CurrentPlayer = 1;
-  Game.AnswerCorrect = 0;
+  Game.AnswerCorrect = false;
   GeneratePath();
   ChooseWord();
   PlayTurn();

@@ -24,7 +24,7 @@ struct GameState {
   int CurrentPlayer = 0;                              // 1..PlayerCount during a turn
   int CurrentRound = 1;                               // the word number shown
   int TurnResult = 0;                                 // marks at the space bar (0..12), or 13
-  int AnswerCorrect = 0;                              // 1 when Answer equals CurrentWord
+  bool AnswerCorrect = false;                         // Answer equals CurrentWord
   int LettersShown = 0;  // marks made so far this turn (13 once all stood)
   console::Text Answer;  // twelve capitals, or empty after a time-out
   bool TimeUp = false;   // set by the answer clock; the editor turns it into Enter
