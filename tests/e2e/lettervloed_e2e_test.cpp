@@ -156,20 +156,35 @@ TEST_F(EndToEnd, SignalsRestoreTheTerminalAndEndTheProgramByThem) {
   }
 }
 
-TEST_F(EndToEnd, CtrlZSuspendsAndTheScreenComesBack) {
-  TmuxSession& tmux = StartAtMenu();
-  tmux.SendKeys({"C-z"});
-  ASSERT_TRUE(tmux.WaitForText("runner: stopped modes=same")) << tmux.Dump();
-  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
-  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
-  tmux.SendKeys({"Enter"});  // the runner's fg
-  ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Dump();
-  EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
-  tmux.SendKeys({"9"});
-  const auto ending = tmux.WaitForEnd();
-  ASSERT_TRUE(ending) << tmux.Dump();
-  EXPECT_EQ(ending->exit_status, 0);
-  ExpectRestored(*ending);
+// Ctrl-Z, and the signals a terminal sends a job that reads or writes from
+// the background: each hands the terminal back and stops, and the screen
+// comes back whole when the job goes on.
+TEST_F(EndToEnd, StopsHandTheTerminalBackAndTheScreenComesBack) {
+  const struct {
+    const char* what;
+    int signal;  // 0: Ctrl-Z typed
+  } cases[] = {{"Ctrl-Z", 0}, {"SIGTSTP", SIGTSTP}, {"SIGTTIN", SIGTTIN}, {"SIGTTOU", SIGTTOU}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TmuxSession& tmux = StartAtMenu();
+    if (c.signal == 0) {
+      tmux.SendKeys({"C-z"});
+    } else {
+      ASSERT_EQ(kill(tmux.ProgramPid(), c.signal), 0);
+    }
+    ASSERT_TRUE(tmux.WaitForText("runner: stopped modes=same")) << tmux.Dump();
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+    tmux.SendKeys({"Enter"});  // the runner's fg
+    ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Dump();
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
+    EXPECT_EQ(tmux.Image().Text(1, 1, 4), "░░░░") << "drawn whole again";
+    tmux.SendKeys({"9"});
+    const auto ending = tmux.WaitForEnd();
+    ASSERT_TRUE(ending) << tmux.Dump();
+    EXPECT_EQ(ending->exit_status, 0);
+    ExpectRestored(*ending);
+  }
 }
 
 TEST_F(EndToEnd, SmallWindowShowsTheSizeNeededUntilItGrows) {

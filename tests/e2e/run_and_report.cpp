@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_CORE, &no_core);
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
-    std::signal(SIGTTOU, SIG_DFL);
+    // A job starts with the stop signals at their defaults, as a shell
+    // starts it, whatever the runner was given (tmux ignores SIGTTIN).
+    for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) std::signal(stop, SIG_DFL);
     if (stdin_null) dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
     execvp(argv[first], argv + first);
     _exit(127);
