@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <thread>
@@ -110,6 +111,28 @@ Load GameProcess::Idle(Steady::duration length) {
   while (Steady::now() < end) Pump(end);
   Load load = LoadBetween(from, SampleProcess(pid()));
   load.bytes = bytes_ - bytes_before;
+  return load;
+}
+
+Load GameProcess::ResizeStorm(Steady::duration length, std::uint64_t& signals_sent) {
+  const std::size_t bytes_before = bytes_;
+  const ProcSample from = SampleProcess(pid());
+  const Steady::time_point end = from.at + length;
+  std::atomic<std::uint64_t> sent{0};
+  std::thread storm([&] {
+    for (std::uint64_t n = 0; Steady::now() < end; ++n) {
+      for (int i = 0; i < 256; ++i) kill(pid(), (n + i) % 2 == 0 ? SIGWINCH : SIGCONT);
+      sent += 256;
+    }
+  });
+  // The game draws once the storm has settled, some tens of ms after it.
+  const Steady::time_point settled = end + 300ms;
+  while (Steady::now() < settled) Pump(settled);
+  storm.join();
+  WaitQuiet();
+  Load load = LoadBetween(from, SampleProcess(pid()));
+  load.bytes = bytes_ - bytes_before;
+  signals_sent = sent;
   return load;
 }
 

@@ -90,6 +90,12 @@ class GameProcess {
   // Keeps reading for `length` and tells what the game used meanwhile.
   Load Idle(Steady::duration length);
 
+  // Keeps reading for `length` while another thread sends the game
+  // SIGWINCH and SIGCONT by turns as fast as it can, then 300 ms more and
+  // until the output is quiet; what the game used and sent over all of it,
+  // and the signals sent.
+  Load ResizeStorm(Steady::duration length, std::uint64_t& signals_sent);
+
   // Ends the game, "9" at the menu where it shows, else SIGTERM, and reaps it.
   // Tells how it went.
   std::string Quit();

@@ -213,6 +213,7 @@ void RunDefault(const Options& options, Steady::time_point limit, Figures& figur
   try {
     MeasureStartUp(game, figures);
     figures.menu = game.Idle(options.idle);
+    figures.storm = game.ResizeStorm(kStorm, figures.storm_signals);
     MeasureInstructions(game, options, figures);
     const std::string missing = StartOnePlayerGame(game);
     if (!missing.empty()) {

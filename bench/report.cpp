@@ -45,6 +45,8 @@ How:
   follows a change of the second). Time-up: its arrival less the start of
   the %dth tick after the prompt's tick, ticks counted from local midnight
   as the game's clock counts them (the clock expires on a tick change).
+- resize storm: another thread sends SIGWINCH and SIGCONT by turns for the
+  whole time; CPU and bytes until the output is quiet after it.
 - peak memory: VmHWM at the menu just before "9": the default run after all of
   the above, the --silent run after the title, the pages and a turn up to its
   first mark.
@@ -124,6 +126,18 @@ void PrintReport(const Options& options, const Figures& f) {
             std::nullopt);
   load_rows(Format("instructions wait %.0f s", Secs(options.idle).count()), f.instructions,
             not_measured, 0.0, std::nullopt);
+  add(
+      Format("resize storm %.0f s at the menu", Secs(kStorm).count()), f.storm, not_measured,
+      "one repaint",
+      [&f](const Load& l) {
+        return Format("%.1f %% of one core, %zu B sent (%llu signals)", l.cpu_percent,
+                      l.bytes.value_or(0), static_cast<unsigned long long>(f.storm_signals));
+      },
+      [&f](const Load& l) {
+        // One repaint is about a title screen's bytes.
+        return f.title ? std::optional<bool>{l.bytes.value_or(0) <= 2 * f.title->actual}
+                       : std::nullopt;
+      });
   load_rows("reveal, no key", f.reveal, game_na, 3.0, 0.02);
   load_rows("answer entry to time-up", f.answer, game_na, 3.0, 0.02);
   add(

@@ -15,6 +15,8 @@ namespace bench {
 
 // PgDn and PgUp on the instructions, for the key-to-screen latency.
 inline constexpr int kLatencyKeys = 100;
+// How long the resize storm goes on.
+inline constexpr Steady::duration kStorm = 2s;
 
 struct Options {
   std::string game;
@@ -42,6 +44,8 @@ struct Figures {
   std::optional<Bytes> title, first_mark, page_turn;
   std::optional<Bytes> later_marks;  // the mean of marks 2 to 12
   std::optional<Load> menu, instructions, reveal, answer;
+  std::optional<Load> storm;  // a storm of resizes and continues at the menu, and after
+  std::uint64_t storm_signals = 0;
   std::optional<Stats> latency_ms, mark_lateness_ms;
   std::optional<double> timeup_lateness_ms;
   int reveal_other_updates = 0;
