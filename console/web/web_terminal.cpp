@@ -21,6 +21,8 @@ EM_JS(void, web_blit, (const void* pixels, int x, int y, int width, int height),
 EM_ASYNC_JS(void, web_sleep, (double delay_ms), { await ConsoleWeb.sleep(delay_ms); });
 // The answer field is open (the cursor shows): the phone's keyboard may come up.
 EM_JS(void, web_cursor_shown, (bool shown), { ConsoleWeb.cursorShown(shown); });
+// The screen's 25 rows as text, for the page's copy that assistive technology reads.
+EM_JS(void, web_screen_text, (const char* text), { ConsoleWeb.screenText(UTF8ToString(text)); });
 EM_JS(bool, web_page_hidden, (), { return document.hidden; });
 EM_JS(double, web_performance_now_ms, (), { return performance.now(); });
 // Milliseconds since the local midnight.
@@ -76,6 +78,7 @@ void WebTerminal::Close() {
 }
 
 void WebTerminal::Present(const Frame& frame) {
+  if (frame.cells != shown_) web_screen_text(ScreenUtf8(frame.cells).c_str());
   shown_ = frame.cells;
   if (frame.cursor_visible != cursor_visible_) web_cursor_shown(frame.cursor_visible);
   cursor_visible_ = frame.cursor_visible;
@@ -109,7 +112,7 @@ void WebTerminal::PollKeys(KeyBuffer& keys) {
   }
 }
 
-// A turn of a blink phase is painted and the sleep goes on; a key, a tap,
+// A turn of a blink phase is painted and the sleep goes on; a key,
 // a change of visibility or the deadline ends the wait.
 void WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
   for (;;) {
@@ -126,11 +129,10 @@ void WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
       }
     }
     const bool was_hidden = hidden_;
-    tapped_ = false;
     web_sleep(delay_ms);
     painter_.PaintBlink(clock_.Now());
     Show();
-    if (!typed_.empty() || tapped_ || hidden_ != was_hidden) {
+    if (!typed_.empty() || hidden_ != was_hidden) {
       PollKeys(keys);
       return;
     }
@@ -139,7 +141,7 @@ void WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> deadline) {
 
 void WebTerminal::WaitForAnyInput() {
   KeyBuffer keys;
-  while (keys.Empty() && !tapped_) WaitKeys(keys, std::nullopt);
+  while (keys.Empty()) WaitKeys(keys, std::nullopt);
   typed_.clear();
 }
 

@@ -34,14 +34,33 @@ function missingTools() {
   return null;
 }
 
-async function launch() {
+// `scale` device pixels a CSS pixel, as a real screen has them (the page
+// then lays out in device pixels, which an emulated scale does not).
+async function launch({scale = null} = {}) {
   const root = process.getuid && process.getuid() === 0;
   return puppeteer.launch({
     executablePath: kChromium,
     headless: true,
-    args: [...(root ? ['--no-sandbox'] : []), '--window-size=1280,900'],
-    defaultViewport: {width: 1280, height: 900},
+    args: [
+      ...(root ? ['--no-sandbox'] : []),
+      '--window-size=1280,900',
+      ...(scale ? [`--force-device-scale-factor=${scale}`] : []),
+    ],
+    defaultViewport: scale ? null : {width: 1280, height: 900},
   });
+}
+
+// A window of `width` x `height` CSS pixels for `page`, keeping the
+// browser's device pixels; with `touch`, a touch screen.
+async function setWindow(page, {width, height, touch = false}) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setDeviceMetricsOverride', {
+    width,
+    height,
+    deviceScaleFactor: 0,
+    mobile: touch,
+  });
+  if (touch) await session.send('Emulation.setTouchEmulationEnabled', {enabled: true});
 }
 
 // The 8 x 16 glyphs of codes 0..255, read from the converted font.
@@ -117,23 +136,36 @@ async function press(page, key, modifiers = []) {
   for (const modifier of modifiers.slice().reverse()) await page.keyboard.up(modifier);
 }
 
-// The canvas's 640 x 400 pixels as 0xRRGGBB numbers.
+// The screen's 640 x 400 pixels as 0xRRGGBB numbers, read from the canvas
+// shown, which holds a square of its pixels for each: -1 where a square is
+// not of one colour.
 async function canvasPixels(page) {
   const encoded = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
+    const scale = canvas.width / 640;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const pixels = new Int32Array(640 * 400);
+    for (let y = 0; y < 400; ++y) {
+      for (let x = 0; x < 640; ++x) {
+        const at = (row, col) => 4 * ((y * scale + row) * canvas.width + x * scale + col);
+        const rgb = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+        const color = rgb(at(0, 0));
+        let same = true;
+        for (let row = 0; row < scale && same; ++row) {
+          for (let col = 0; col < scale && same; ++col) same = rgb(at(row, col)) === color;
+        }
+        pixels[y * 640 + x] = same ? color : -1;
+      }
+    }
+    const bytes = new Uint8Array(pixels.buffer);
     let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     }
     return btoa(text);
   });
   const bytes = Buffer.from(encoded, 'base64');
-  const pixels = new Array(bytes.length / 4);
-  for (let i = 0; i < pixels.length; ++i) {
-    pixels[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
-  }
-  return pixels;
+  return Array.from(new Int32Array(new Uint8Array(bytes).buffer));
 }
 
 // The colour of the pixel at the middle of cell (row, col), 1-based.
@@ -188,6 +220,7 @@ module.exports = {
   kPhone,
   missingTools,
   launch,
+  setWindow,
   serve: (options) => serve(kSite, options),
   loadFont,
   openGame,

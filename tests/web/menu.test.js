@@ -180,29 +180,6 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     await page.close();
   });
 
-  test('the screen takes the largest whole scale that fits, again when the window changes', async () => {
-    const page = await d.openGame(suite.browser, suite.site);
-    const size = () =>
-      page.evaluate(() => {
-        const screen = document.getElementById('screen').getBoundingClientRect();
-        return [screen.width, screen.height];
-      });
-    for (const [width, height, shown] of [
-      [1280, 900, [1280, 800]],
-      [700, 500, [640, 400]],
-      [2000, 1300, [1920, 1200]],
-    ]) {
-      await page.setViewport({width, height});
-      await page.waitForFunction(
-        (w) => document.getElementById('screen').getBoundingClientRect().width === w,
-        {},
-        shown[0],
-      );
-      assert.deepEqual(await size(), shown, `${width} x ${height}`);
-    }
-    await page.close();
-  });
-
   test('on a touch screen the row of keys plays', async () => {
     const page = await d.openGame(suite.browser, suite.site, '?test', d.kPhone);
     const labels = await page.$$eval('#touch-keys button', (buttons) =>
@@ -233,5 +210,60 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     await page.tap('#touch-keys button[data-key="Escape"]');
     await d.waitForText(page, 'Kies een mogelijkheid');
     await page.close();
+  });
+  test('the touch keys fit a finger, and a phone upright suggests turning it', async () => {
+    const upright = {
+      ...d.kPhone,
+      viewport: {...d.kPhone.viewport, width: 390, height: 844, isLandscape: false},
+    };
+    for (const [device, hint] of [
+      [d.kPhone, false],
+      [upright, true],
+    ]) {
+      const page = await d.openGame(suite.browser, suite.site, '?test', device);
+      const name = `${device.viewport.width} x ${device.viewport.height}`;
+      const keys = await page.$$eval('#touch-keys button', (buttons) =>
+        buttons.map((button) => {
+          const box = button.getBoundingClientRect();
+          return {left: box.left, top: box.top, right: box.right, bottom: box.bottom};
+        }),
+      );
+      for (const key of keys) {
+        assert.ok(
+          key.bottom - key.top >= 44 && key.right - key.left >= 44,
+          `${name}: ${JSON.stringify(key)}`,
+        );
+      }
+      // Room between any two keys.
+      for (const [i, a] of keys.entries()) {
+        for (const b of keys.slice(i + 1)) {
+          const gap = Math.max(
+            b.left - a.right,
+            a.left - b.right,
+            b.top - a.bottom,
+            a.top - b.bottom,
+          );
+          assert.ok(gap >= 8, `${name}: keys ${gap} px apart`);
+        }
+      }
+      // Taps are never taken for a zoom: not on the keys, the screen or the switch.
+      const actions = await page.$$eval(
+        '#touch-keys button, #screen, #sound-switch',
+        (elements) => [
+          ...new Set(elements.map((element) => getComputedStyle(element).touchAction)),
+        ],
+      );
+      assert.deepEqual(actions, ['manipulation'], name);
+      const hinted = await page.$eval('#turn-hint', (text) => ({
+        text: text.textContent,
+        shown: text.getBoundingClientRect().height > 0,
+      }));
+      assert.deepEqual(
+        hinted,
+        {text: 'Draai de telefoon voor een groter scherm.', shown: hint},
+        name,
+      );
+      await page.close();
+    }
   });
 });

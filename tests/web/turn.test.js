@@ -280,4 +280,38 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await d.waitForText(page, '║  Q             ║');
     await page.close();
   });
+  test('a tap on the screen is a key where any key will do, and never one in the answer', async () => {
+    const page = await d.openGame(suite.browser, suite.site, '?test', d.kPhone);
+    await page.evaluate(() => lettervloedTest.virtualTime());
+    await page.tap('#touch-keys button[data-key="1"]');
+    await page.tap('#touch-keys button[data-key="1"]');
+    await d.waitForText(page, 'Druk op een toets');
+    // The ready prompt takes it: the letters come.
+    await page.tap('#screen');
+    await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
+    // The reveal refuses it, with the beep, as it refuses any key but its own.
+    const before = await d.cells(page);
+    const from = (await tones(page)).length;
+    await page.tap('#screen');
+    await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
+    assert.deepEqual(
+      (await tones(page)).slice(from).map((tone) => tone.frequency),
+      [200],
+    );
+    assert.deepEqual(await d.cells(page), before);
+    // In the answer field it brings up the keyboard and types nothing.
+    await page.tap('#touch-keys button[data-key=" "]');
+    await d.waitForText(page, 'Toets uw antwoord in');
+    await page.keyboard.sendCharacter('q');
+    await d.waitForText(page, '║  Q             ║');
+    await page.evaluate(() => document.getElementById('screen').focus());
+    const typed = (await tones(page)).length;
+    await page.tap('#screen');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
+    await settle();
+    await d.waitForText(page, '║  Q             ║');
+    // Enter would have refused the one letter with the beep and emptied the field.
+    assert.equal((await tones(page)).length, typed);
+    await page.close();
+  });
 });
