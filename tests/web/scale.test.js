@@ -280,6 +280,12 @@ describe(
         assert.equal(box.scale, whole ? Math.floor(fits) : Math.ceil(fits), name);
         // The screen's pixels come through the new scale whole.
         assert.ok(!(await d.canvasPixels(page)).includes(-1), name);
+        // The controls grow with the zoom.
+        const grown = await controls();
+        assert.ok(
+          Math.abs(grown - unzoomed * view.deviceScaleFactor) < 1,
+          `${name}: controls ${grown}`,
+        );
       }
       await page.close();
     });
