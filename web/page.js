@@ -15,17 +15,20 @@
 
   // The screen as large as the space beside the controls allows, on whole
   // device pixels. A whole number of device pixels a screen pixel where
-  // that fills nearly all of the space; otherwise the next whole number,
-  // scaled down smoothly by the browser to the size that fits, so that
-  // every stroke keeps one width and only its edges soften.
+  // that fills nearly all of the space: the browser scales the canvas by
+  // it pixel for pixel. Otherwise the canvas holds the next whole number of
+  // its pixels a screen pixel and the browser scales it down smoothly to
+  // the size that fits, so that every stroke keeps one width and only its
+  // edges soften.
   const kWholeShare = 0.95; // of the area that fits
   function screenSize(width, height) {
     const fits = Math.min(width / kWidth, height / kHeight);
     const whole = Math.floor(fits);
     if (whole >= 1 && (whole / fits) ** 2 >= kWholeShare)
-      return {scale: whole, width: kWidth * whole, height: kHeight * whole};
+      return {scale: 1, rendering: 'pixelated', width: kWidth * whole, height: kHeight * whole};
     return {
       scale: Math.max(1, Math.ceil(fits)),
+      rendering: 'auto',
       width: Math.floor(kWidth * fits),
       height: Math.floor(kHeight * fits),
     };
@@ -41,6 +44,7 @@
     const height = Math.floor(space.bottom * ratio + 0.01) - y;
     const size = screenSize(width, height);
     ConsoleWeb.setScale(size.scale);
+    canvas.style.imageRendering = size.rendering;
     // Centred, in CSS pixels from the space's corner.
     canvas.style.left = (x + Math.floor((width - size.width) / 2)) / ratio - space.left + 'px';
     canvas.style.top = (y + Math.floor((height - size.height) / 2)) / ratio - space.top + 'px';

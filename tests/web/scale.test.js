@@ -58,7 +58,7 @@ function shareOfFit({space, canvas}) {
   return {fits, share: (canvas.width * canvas.height) / (640 * fits * 400 * fits)};
 }
 
-function whole(value) {
+function onDevicePixel(value) {
   return Math.abs(value - Math.round(value)) <= kLayoutSlack;
 }
 
@@ -186,7 +186,7 @@ describe(
         const {fits, share} = shareOfFit(box);
         assert.ok(share >= kGoalShare, `share ${share}`);
         for (const side of ['left', 'top', 'width', 'height']) {
-          assert.ok(whole(box.canvas[side]), `${side} ${box.canvas[side]} device px`);
+          assert.ok(onDevicePixel(box.canvas[side]), `${side} ${box.canvas[side]} device px`);
         }
         const file =
           process.env.SCREENSHOTS &&
@@ -205,18 +205,19 @@ describe(
           for (let x = 0; x < width; ++x) assert.equal(shot.rgb(x, -1), 0, `above column ${x}`);
         }
         let measured;
-        if (width === 640 * box.scale) {
+        const whole = width / 640;
+        if (Number.isInteger(whole)) {
           // A whole scale: each screen pixel is a square of device pixels.
           const pixels = await d.canvasPixels(page);
           let unlike = 0;
           for (let y = 0; y < height; ++y) {
             for (let x = 0; x < width; ++x) {
-              const wanted = pixels[Math.floor(y / box.scale) * 640 + Math.floor(x / box.scale)];
+              const wanted = pixels[Math.floor(y / whole) * 640 + Math.floor(x / whole)];
               if (shot.rgb(x, y) !== wanted) ++unlike;
             }
           }
           assert.equal(unlike, 0);
-          measured = `${box.scale} exactly`;
+          measured = `${whole} exactly`;
         } else {
           assert.equal(box.scale, Math.ceil(fits));
           const strokes = frameStrokes(shot, width / 640, height / 400);
@@ -243,7 +244,7 @@ describe(
         table.push(
           `| ${windowName(view)} | ` +
             `${Math.floor(box.space.width)} × ${Math.floor(box.space.height)} | ` +
-            `${width === 640 * box.scale ? 'whole' : 'sharp'} ${box.scale} | ` +
+            `${Number.isInteger(whole) ? `whole ${whole}` : `sharp ${box.scale}`} | ` +
             `${width} × ${height} | ${(100 * share).toFixed(1)} % | ${measured} |`,
         );
         await page.close();
@@ -276,8 +277,9 @@ describe(
         assert.equal(box.ratio, view.deviceScaleFactor, name);
         const {fits, share} = shareOfFit(box);
         assert.ok(share >= kGoalShare, `${name}: share ${share}`);
-        const whole = Math.round(box.canvas.width) === 640 * box.scale;
-        assert.equal(box.scale, whole ? Math.floor(fits) : Math.ceil(fits), name);
+        const width = Math.round(box.canvas.width);
+        // A whole scale of the screen's pixels, else drawn at the next one.
+        if (width !== 640 * Math.floor(fits)) assert.equal(box.scale, Math.ceil(fits), name);
         // The screen's pixels come through the new scale whole.
         assert.ok(!(await d.canvasPixels(page)).includes(-1), name);
         // The controls grow with the zoom.
