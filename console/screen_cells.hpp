@@ -25,7 +25,8 @@ constexpr int CellIndex(int row, int col) {
   return (row - 1) * kCols + (col - 1);
 }
 
-// The screen as text, for tests and test hooks: row r (1..25) as UTF-8 glyphs.
+// The screen as text, for tests, test hooks and the page's copy for
+// assistive technology: row r (1..25) as UTF-8 glyphs.
 std::string RowUtf8(const ScreenCells& cells, int row);
 // All 25 rows, each followed by a line end.
 std::string ScreenUtf8(const ScreenCells& cells);

@@ -7,32 +7,65 @@
   const answer = document.getElementById('answer');
   const sound = document.getElementById('sound');
   const touchKeys = document.getElementById('touch-keys');
+  const screenSpace = document.getElementById('top');
   let running = false;
   // The answer field is open: taps bring up the phone's keyboard.
   let answerOpen = false;
 
   ConsoleWeb.attach(canvas);
 
-  // The largest whole number of device pixels a screen pixel that fits the
-  // window, so every glyph, shade and frame line stays sharp and seamless.
+  // The screen as large as the space beside the controls allows, on whole
+  // device pixels. A whole number of device pixels a screen pixel where
+  // that fills nearly all of the space: the browser scales the canvas by
+  // it pixel for pixel. Otherwise the canvas holds the next whole number of
+  // its pixels a screen pixel and the browser scales it down smoothly to
+  // the size that fits, so that every stroke keeps one width and only its
+  // edges soften.
+  const kWholeShare = 0.95; // of the area that fits
+  function screenSize(width, height) {
+    const fits = Math.min(width / kWidth, height / kHeight);
+    const whole = Math.floor(fits);
+    if (whole >= 1 && (whole / fits) ** 2 >= kWholeShare)
+      return {scale: 1, rendering: 'pixelated', width: kWidth * whole, height: kHeight * whole};
+    return {
+      scale: Math.max(1, Math.ceil(fits)),
+      rendering: 'auto',
+      width: Math.floor(kWidth * fits),
+      height: Math.floor(kHeight * fits),
+    };
+  }
+
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const below = document.getElementById('below').offsetHeight;
-    const width = window.innerWidth * ratio;
-    const height = (window.innerHeight - below) * ratio;
-    const scale = Math.floor(Math.min(width / kWidth, height / kHeight));
-    if (scale >= 1) {
-      canvas.style.width = (kWidth * scale) / ratio + 'px';
-      canvas.style.height = (kHeight * scale) / ratio + 'px';
-      canvas.style.imageRendering = 'pixelated';
-    } else {
-      const shrink = Math.min(width / kWidth, height / kHeight) / ratio;
-      canvas.style.width = kWidth * shrink + 'px';
-      canvas.style.height = kHeight * shrink + 'px';
-      canvas.style.imageRendering = 'auto';
-    }
+    const space = screenSpace.getBoundingClientRect();
+    // The space's device pixels, from the whole device pixel it starts on.
+    const x = Math.round(space.left * ratio);
+    const y = Math.round(space.top * ratio);
+    const width = Math.floor(space.right * ratio + 0.01) - x;
+    const height = Math.floor(space.bottom * ratio + 0.01) - y;
+    const size = screenSize(width, height);
+    ConsoleWeb.setScale(size.scale);
+    canvas.style.imageRendering = size.rendering;
+    // Centred, in CSS pixels from the space's corner.
+    canvas.style.left = (x + Math.floor((width - size.width) / 2)) / ratio - space.left + 'px';
+    canvas.style.top = (y + Math.floor((height - size.height) / 2)) / ratio - space.top + 'px';
+    canvas.style.width = size.width / ratio + 'px';
+    canvas.style.height = size.height / ratio + 'px';
   }
-  window.addEventListener('resize', fit);
+  new ResizeObserver(fit).observe(screenSpace);
+  // Browser zoom, or a screen of other pixels, changes the device pixels.
+  function watchRatio() {
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+    query.addEventListener(
+      'change',
+      () => {
+        fit();
+        watchRatio();
+      },
+      {once: true},
+    );
+  }
+  watchRatio();
   fit();
 
   function writeText(address, text) {
@@ -53,8 +86,20 @@
     ConsoleWeb.startAudio();
   }
 
+  // Tab moves the focus, and the space bar and Enter work the button or
+  // switch that has it, as on any page; the game only refused them. With
+  // Ctrl, Alt or Cmd they are the game's keys as any other.
+  function leftToBrowser(event) {
+    const control = event.target instanceof HTMLButtonElement || event.target.type === 'checkbox';
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    return (
+      plain && (event.key === 'Tab' || (control && (event.key === ' ' || event.key === 'Enter')))
+    );
+  }
+
   window.addEventListener('keydown', (event) => {
     gesture();
+    if (leftToBrowser(event)) return;
     const modifiers =
       (event.shiftKey ? 1 : 0) |
       (event.ctrlKey ? 2 : 0) |
@@ -64,14 +109,17 @@
     if (deliver(event.key, event.code, modifiers)) event.preventDefault();
   });
 
+  // A tap on the screen is a key (Enter) for a wait for any key; in the
+  // answer field it brings up the phone's keyboard instead.
   canvas.addEventListener('pointerdown', (event) => {
     gesture();
     canvas.focus();
-    if (running) {
+    if (answerOpen) {
+      answer.focus();
+    } else if (running) {
       Module._lettervloed_tap();
       ConsoleWeb.wake();
     }
-    if (answerOpen) answer.focus();
     event.preventDefault();
   });
 
@@ -91,6 +139,7 @@
   // Letters typed on a phone's keyboard arrive as input, often without keys.
   ConsoleWeb.onCursorShown = (shown) => {
     answerOpen = shown;
+    answer.tabIndex = shown ? 0 : -1;
     if (!shown && document.activeElement === answer) canvas.focus();
   };
   answer.addEventListener('beforeinput', (event) => {
@@ -101,6 +150,31 @@
     for (const character of answer.value) deliver(character, '', 0);
     answer.value = '';
   });
+
+  // The screen's rows as text for assistive technology, without the frames,
+  // shades and runs of blanks; the answer field's row and the message line
+  // are read out when they change.
+  const kAnswerRow = 18;
+  const kMessageRow = 22;
+  const screenText = document.getElementById('screen-text');
+  for (let row = 1; row <= 25; ++row) {
+    const line = document.createElement('div');
+    if (row === kAnswerRow || row === kMessageRow) line.setAttribute('aria-live', 'polite');
+    screenText.appendChild(line);
+  }
+  ConsoleWeb.onScreenText = (text) => {
+    text
+      .split('\n')
+      .slice(0, 25)
+      .forEach((row, index) => {
+        const words = row
+          .replace(/[\u2500-\u259f]/g, ' ')
+          .replace(/ +/g, ' ')
+          .trim();
+        const line = screenText.children[index];
+        if (line.textContent !== words) line.textContent = words;
+      });
+  };
 
   sound.addEventListener('change', () => {
     ConsoleWeb.setMuted(!sound.checked);
@@ -121,8 +195,8 @@
   // During a game, from the player count to the results, leaving the page
   // (closing, reloading, going back) asks first: the game would be lost.
   let gameRunning = false;
-  Module.onGameRunning = (running) => {
-    gameRunning = running;
+  Module.onGameRunning = (isRunning) => {
+    gameRunning = isRunning;
   };
   window.addEventListener('beforeunload', (event) => {
     if (!gameRunning) return;

@@ -1,5 +1,9 @@
 // The console's side in the page: the canvas the screen is painted on, the
 // one sleep of the program, and the tones on the Web Audio clock.
+//
+// The program's 640 x 400 pixels go to a canvas of their own; the canvas
+// shown holds `scale` x `scale` of its pixels for each of them, copied
+// whole (nearest neighbour), and the page gives it its size on the page.
 const ConsoleWeb = (function () {
   const kWidth = 640;
   const kHeight = 400;
@@ -8,7 +12,9 @@ const ConsoleWeb = (function () {
   const kHarmonics = 255;
   const kVolume = 0.15;
 
-  let context2d = null;
+  let source = null;
+  let display = null;
+  let scale = 1;
   let image = null;
   let wakeProgram = null;
 
@@ -35,6 +41,22 @@ const ConsoleWeb = (function () {
     return image;
   }
 
+  // A canvas's size or a lost context resets its smoothing: set it each time.
+  function copyToDisplay(x, y, width, height) {
+    display.imageSmoothingEnabled = false;
+    display.drawImage(
+      source.canvas,
+      x,
+      y,
+      width,
+      height,
+      x * scale,
+      y * scale,
+      width * scale,
+      height * scale,
+    );
+  }
+
   return {
     // For the benchmarks: canvas updates, sleeps, and when the last update was.
     blits: 0,
@@ -42,16 +64,34 @@ const ConsoleWeb = (function () {
     lastBlitMs: 0,
     // Set by the page: called when the answer field opens or closes.
     onCursorShown: null,
+    // Set by the page: called with the screen's rows as text when they change.
+    onScreenText: null,
     // Set by the page's test mode: every tone scheduled.
     toneLog: null,
 
     attach(canvas) {
-      context2d = canvas.getContext('2d', {alpha: false});
+      const pixels = document.createElement('canvas');
+      pixels.width = kWidth;
+      pixels.height = kHeight;
+      source = pixels.getContext('2d', {alpha: false});
+      pixels.addEventListener('contextrestored', () => ConsoleWeb.repaint());
+      display = canvas.getContext('2d', {alpha: false});
+    },
+
+    // The shown canvas's pixels for each screen pixel, a whole number.
+    setScale(newScale) {
+      const canvas = display.canvas;
+      if (canvas.width === kWidth * newScale && canvas.height === kHeight * newScale) return;
+      scale = newScale;
+      canvas.width = kWidth * scale;
+      canvas.height = kHeight * scale;
+      copyToDisplay(0, 0, kWidth, kHeight);
     },
 
     blit(pixels, x, y, width, height) {
       ++ConsoleWeb.blits;
-      context2d.putImageData(imageOn(pixels), 0, 0, x, y, width, height);
+      source.putImageData(imageOn(pixels), 0, 0, x, y, width, height);
+      copyToDisplay(x, y, width, height);
       ConsoleWeb.lastBlitMs = performance.now();
     },
 
@@ -71,7 +111,9 @@ const ConsoleWeb = (function () {
 
     // The whole screen again, from the program's pixels.
     repaint() {
-      if (image !== null) context2d.putImageData(imageOn(image.pixels), 0, 0);
+      if (image === null) return;
+      source.putImageData(imageOn(image.pixels), 0, 0);
+      copyToDisplay(0, 0, kWidth, kHeight);
     },
 
     wake() {
@@ -80,6 +122,10 @@ const ConsoleWeb = (function () {
 
     cursorShown(shown) {
       if (ConsoleWeb.onCursorShown) ConsoleWeb.onCursorShown(shown);
+    },
+
+    screenText(text) {
+      if (ConsoleWeb.onScreenText) ConsoleWeb.onScreenText(text);
     },
 
     // Browsers start audio only from a key or a tap.

@@ -21,6 +21,8 @@ EM_JS(void, web_blit, (const void* pixels, int x, int y, int width, int height),
 EM_ASYNC_JS(void, web_sleep, (double delay_ms), { await ConsoleWeb.sleep(delay_ms); });
 // The answer field is open (the cursor shows): the phone's keyboard may come up.
 EM_JS(void, web_cursor_shown, (bool shown), { ConsoleWeb.cursorShown(shown); });
+// The screen's 25 rows as text, for the page's copy that assistive technology reads.
+EM_JS(void, web_screen_text, (const char* text), { ConsoleWeb.screenText(UTF8ToString(text)); });
 EM_JS(bool, web_page_hidden, (), { return document.hidden; });
 EM_JS(double, web_performance_now_ms, (), { return performance.now(); });
 // Milliseconds since the local midnight.
@@ -75,8 +77,14 @@ void WebTerminal::Close() {
 }
 
 void WebTerminal::Present(const FrameUpdate& update) {
-  for (const CellChange& change : update.cells)
-    shown_[static_cast<std::size_t>(change.index)] = change.look.cell;
+  // A blink's turn changes how cells look, not their characters.
+  bool text_changed = false;
+  for (const CellChange& change : update.cells) {
+    Cell& cell = shown_[static_cast<std::size_t>(change.index)];
+    text_changed = text_changed || cell.code != change.look.cell.code;
+    cell = change.look.cell;
+  }
+  if (text_changed) web_screen_text(ScreenUtf8(shown_).c_str());
   cursor_ = update.cursor;
   if (update.cursor.visible != cursor_visible_) web_cursor_shown(update.cursor.visible);
   cursor_visible_ = update.cursor.visible;
@@ -106,7 +114,7 @@ void WebTerminal::PollKeys(KeyBuffer& keys) {
   }
 }
 
-// A key, a tap, a change of visibility or the time ends the wait.
+// A key (a tap is one), a change of visibility or the time ends the wait.
 Woken WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
   if (until && clock_.Now() >= *until) return {};
   double delay_ms = -1;
@@ -117,7 +125,6 @@ Woken WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
           std::max(0.0, std::ceil(static_cast<double>((*at - PageMonotonic()).count()) / 1e6));
     }
   }
-  tapped_ = false;
   web_sleep(delay_ms);
   PollKeys(keys);
   return {};
@@ -125,8 +132,7 @@ Woken WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
 
 void WebTerminal::WaitForAnyInput() {
   KeyBuffer keys;
-  tapped_ = false;
-  while (keys.Empty() && !tapped_) {
+  while (keys.Empty()) {
     web_sleep(-1);
     PollKeys(keys);
   }

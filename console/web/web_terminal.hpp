@@ -31,13 +31,16 @@ class WebTerminal final : public Terminal {
   void PollKeys(KeyBuffer& keys) override;
   Woken WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) override;
 
-  // Sleeps until a key or a tap on the screen, which it takes away.
+  // Sleeps until a key (a tap on the screen is one), which it takes away.
   void WaitForAnyInput();
 
   // ---- From the page's event handlers (see the functions exported below) ----
   // A key text the game is to read.
   void Typed(Text key);
-  void Tapped() { tapped_ = true; }
+  // A tap on the screen is Enter: every wait for any key takes it, the
+  // menus and the reveal refuse it as they refuse any key not theirs, and
+  // the page gives no tap while the answer field is open.
+  void Tapped() { Typed(key::kEnter); }
   void SetHidden(bool hidden);
   PageClock& Clock() { return clock_; }
   const ScreenCells& ShownCells() const { return shown_; }
@@ -49,7 +52,6 @@ class WebTerminal final : public Terminal {
   PageClock& clock_;
   bool monochrome_;
   bool hidden_ = false;
-  bool tapped_ = false;
   bool cursor_visible_ = false;
   CursorPlace cursor_;
   ScreenPainter painter_;

@@ -58,15 +58,34 @@ function native() {
   return nativeReference;
 }
 
-async function launch() {
+// `scale` device pixels a CSS pixel, as a real screen has them (the page
+// then lays out in device pixels, which an emulated scale does not).
+async function launch({scale = null} = {}) {
   const puppeteer = require('puppeteer-core');
   const root = process.getuid && process.getuid() === 0;
   return puppeteer.launch({
     executablePath: kChromium,
     headless: true,
-    args: [...(root ? ['--no-sandbox'] : []), '--window-size=1280,900'],
-    defaultViewport: {width: 1280, height: 900},
+    args: [
+      ...(root ? ['--no-sandbox'] : []),
+      '--window-size=1280,900',
+      ...(scale ? [`--force-device-scale-factor=${scale}`] : []),
+    ],
+    defaultViewport: scale ? null : {width: 1280, height: 900},
   });
+}
+
+// A window of `width` x `height` CSS pixels for `page`, keeping the
+// browser's device pixels; with `touch`, a touch screen.
+async function setWindow(page, {width, height, touch = false}) {
+  const session = await page.createCDPSession();
+  await session.send('Emulation.setDeviceMetricsOverride', {
+    width,
+    height,
+    deviceScaleFactor: 0,
+    mobile: touch,
+  });
+  if (touch) await session.send('Emulation.setTouchEmulationEnabled', {enabled: true});
 }
 
 // A phone in landscape: a touch screen of many device pixels.
@@ -133,23 +152,36 @@ async function press(page, key, modifiers = []) {
   for (const modifier of modifiers.slice().reverse()) await page.keyboard.up(modifier);
 }
 
-// The canvas's pixels as 0xRRGGBB numbers, row by row.
-async function canvasPixels(page) {
-  const encoded = await page.evaluate(() => {
+// The screen's pixels (of the page's geometry `facts`) as 0xRRGGBB
+// numbers, row by row, read from the canvas shown, which holds a square of
+// its pixels for each: -1 where a square is not of one colour.
+async function canvasPixels(page, facts) {
+  const encoded = await page.evaluate(({widthPx, heightPx}) => {
     const canvas = document.getElementById('screen');
+    const scale = canvas.width / widthPx;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const pixels = new Int32Array(widthPx * heightPx);
+    for (let y = 0; y < heightPx; ++y) {
+      for (let x = 0; x < widthPx; ++x) {
+        const at = (row, col) => 4 * ((y * scale + row) * canvas.width + x * scale + col);
+        const rgb = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+        const color = rgb(at(0, 0));
+        let same = true;
+        for (let row = 0; row < scale && same; ++row) {
+          for (let col = 0; col < scale && same; ++col) same = rgb(at(row, col)) === color;
+        }
+        pixels[y * widthPx + x] = same ? color : -1;
+      }
+    }
+    const bytes = new Uint8Array(pixels.buffer);
     let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     }
     return btoa(text);
-  });
+  }, facts);
   const bytes = Buffer.from(encoded, 'base64');
-  const pixels = new Array(bytes.length / 4);
-  for (let i = 0; i < pixels.length; ++i) {
-    pixels[i] = (bytes[4 * i] << 16) | (bytes[4 * i + 1] << 8) | bytes[4 * i + 2];
-  }
-  return pixels;
+  return Array.from(new Int32Array(new Uint8Array(bytes).buffer));
 }
 
 // The pixel at `x`, `line` of cell (row, col), all from 0, with the page's
@@ -226,6 +258,7 @@ module.exports = {
   kPhone,
   missingTools,
   launch,
+  setWindow,
   // The test build's page, and the page that is shipped.
   serveTestSite: (options) => serve(kTestSite, options),
   serveShippedSite: (options) => serve(kShippedSite, options),

@@ -16,7 +16,7 @@ function rows(text) {
 async function assertShows(page, native, facts) {
   assert.deepEqual(rows(await d.screenText(page)), rows(native.text));
   assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs});
-  const pixels = await d.canvasPixels(page);
+  const pixels = await d.canvasPixels(page, facts);
   assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), []);
   return pixels;
 }
@@ -138,35 +138,12 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     const {codes, attrs} = await d.cells(page);
     assert.ok(codes.every((code) => code === 32));
     assert.ok(attrs.every((attr) => attr === 0x07));
-    assert.ok((await d.canvasPixels(page)).every((pixel) => pixel === suite.facts.palette[0]));
+    assert.ok(
+      (await d.canvasPixels(page, suite.facts)).every((pixel) => pixel === suite.facts.palette[0]),
+    );
     await d.press(page, 'a');
     await d.waitForText(page, 'Kies een mogelijkheid');
     await assertShows(page, suite.native.menu.colour, suite.facts);
-    await page.close();
-  });
-
-  test('the screen takes the largest whole scale that fits, again when the window changes', async () => {
-    const page = await d.openGame(suite.browser, suite.site);
-    const size = () =>
-      page.evaluate(() => {
-        const screen = document.getElementById('screen').getBoundingClientRect();
-        return [screen.width, screen.height];
-      });
-    const {widthPx, heightPx} = suite.facts;
-    for (const [width, height, scale] of [
-      [1280, 900, 2],
-      [700, 500, 1],
-      [2000, 1300, 3],
-    ]) {
-      const shown = [widthPx * scale, heightPx * scale];
-      await page.setViewport({width, height});
-      await page.waitForFunction(
-        (w) => document.getElementById('screen').getBoundingClientRect().width === w,
-        {},
-        shown[0],
-      );
-      assert.deepEqual(await size(), shown, `${width} x ${height}`);
-    }
     await page.close();
   });
 
@@ -200,5 +177,60 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     await page.tap('#touch-keys button[data-key="Escape"]');
     await d.waitForText(page, 'Kies een mogelijkheid');
     await page.close();
+  });
+  test('the touch keys fit a finger, and a phone upright suggests turning it', async () => {
+    const upright = {
+      ...d.kPhone,
+      viewport: {...d.kPhone.viewport, width: 390, height: 844, isLandscape: false},
+    };
+    for (const [device, hint] of [
+      [d.kPhone, false],
+      [upright, true],
+    ]) {
+      const page = await d.openGame(suite.browser, suite.site, '', device);
+      const name = `${device.viewport.width} x ${device.viewport.height}`;
+      const keys = await page.$$eval('#touch-keys button', (buttons) =>
+        buttons.map((button) => {
+          const box = button.getBoundingClientRect();
+          return {left: box.left, top: box.top, right: box.right, bottom: box.bottom};
+        }),
+      );
+      for (const key of keys) {
+        assert.ok(
+          key.bottom - key.top >= 44 && key.right - key.left >= 44,
+          `${name}: ${JSON.stringify(key)}`,
+        );
+      }
+      // Room between any two keys.
+      for (const [i, a] of keys.entries()) {
+        for (const b of keys.slice(i + 1)) {
+          const gap = Math.max(
+            b.left - a.right,
+            a.left - b.right,
+            b.top - a.bottom,
+            a.top - b.bottom,
+          );
+          assert.ok(gap >= 8, `${name}: keys ${gap} px apart`);
+        }
+      }
+      // Taps are never taken for a zoom: not on the keys, the screen or the switch.
+      const actions = await page.$$eval(
+        '#touch-keys button, #screen, #sound-switch',
+        (elements) => [
+          ...new Set(elements.map((element) => getComputedStyle(element).touchAction)),
+        ],
+      );
+      assert.deepEqual(actions, ['manipulation'], name);
+      const hinted = await page.$eval('#turn-hint', (text) => ({
+        text: text.textContent,
+        shown: text.getBoundingClientRect().height > 0,
+      }));
+      assert.deepEqual(
+        hinted,
+        {text: 'Draai de telefoon voor een groter scherm.', shown: hint},
+        name,
+      );
+      await page.close();
+    }
   });
 });

@@ -56,11 +56,11 @@ describe(
 
     test('shows the title screen as the test build does, pixel for pixel', async () => {
       const page = await openMenu(suite.browser, shipped);
-      const pixels = await d.canvasPixels(page);
+      const pixels = await d.canvasPixels(page, suite.facts);
       const {codes, attrs} = suite.native.menu.colour;
       assert.deepEqual(d.cellsUnlike(pixels, suite.facts, codes, attrs), []);
       const test = await d.openGame(suite.browser, suite.site);
-      assert.deepEqual(await d.canvasPixels(test), pixels);
+      assert.deepEqual(await d.canvasPixels(test, suite.facts), pixels);
       await test.close();
       await page.close();
     });

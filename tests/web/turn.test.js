@@ -125,7 +125,12 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     // The canvas shows the cells, the mark in its shown phase at the change of the second.
     const screen = await d.cells(page);
     assert.deepEqual(
-      d.cellsUnlike(await d.canvasPixels(page), suite.facts, screen.codes, screen.attrs),
+      d.cellsUnlike(
+        await d.canvasPixels(page, suite.facts),
+        suite.facts,
+        screen.codes,
+        screen.attrs,
+      ),
       [],
     );
 
@@ -134,7 +139,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     const markCol = kGridCols[first % 4];
     const {glyphHeight, glyphWidth, palette, blinkPhaseMs} = suite.facts;
     const letterShown = async () => {
-      const pixels = await d.canvasPixels(page);
+      const pixels = await d.canvasPixels(page, suite.facts);
       for (let line = 0; line < glyphHeight; ++line) {
         for (let x = 0; x < glyphWidth; ++x) {
           const pixel = d.cellPixel(pixels, suite.facts, markRow - 1, markCol - 1, line, x);
@@ -225,13 +230,13 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     // The dialog finds the colours by writing a blank at row 25, column 79,
     // and leaves it light grey on black.
     before.attrs[cellIndex(suite.facts, 25, 79)] = 0x07;
-    const pixels = await d.canvasPixels(page);
+    const pixels = await d.canvasPixels(page, suite.facts);
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Spel afbreken? (J/N)');
     await d.press(page, 'n');
     await d.waitForNoText(page, 'Spel afbreken?');
     assert.deepEqual(await d.cells(page), before);
-    assert.deepEqual(await d.canvasPixels(page), pixels);
+    assert.deepEqual(await d.canvasPixels(page, suite.facts), pixels);
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Spel afbreken? (J/N)');
     await d.press(page, 'j');
@@ -279,6 +284,40 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await d.waitForText(page, '║  QU            ║');
     await page.tap('#touch-keys button[data-key="Backspace"]');
     await d.waitForText(page, '║  Q             ║');
+    await page.close();
+  });
+  test('a tap on the screen is a key where any key will do, and never one in the answer', async () => {
+    const page = await d.openGame(suite.browser, suite.site, '', d.kPhone);
+    await page.evaluate(() => lettervloedTest.virtualTime());
+    await page.tap('#touch-keys button[data-key="1"]');
+    await page.tap('#touch-keys button[data-key="1"]');
+    await d.waitForText(page, 'Druk op een toets');
+    // The ready prompt takes it: the letters come.
+    await page.tap('#screen');
+    await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
+    // The reveal refuses it, with the beep, as it refuses any key but its own.
+    const before = await d.cells(page);
+    const from = (await tones(page)).length;
+    await page.tap('#screen');
+    await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
+    assert.deepEqual(
+      (await tones(page)).slice(from).map((tone) => tone.frequency),
+      [200],
+    );
+    assert.deepEqual(await d.cells(page), before);
+    // In the answer field it brings up the keyboard and types nothing.
+    await page.tap('#touch-keys button[data-key=" "]');
+    await d.waitForText(page, 'Toets uw antwoord in');
+    await page.keyboard.sendCharacter('q');
+    await d.waitForText(page, '║  Q             ║');
+    await page.evaluate(() => document.getElementById('screen').focus());
+    const typed = (await tones(page)).length;
+    await page.tap('#screen');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
+    await settle();
+    await d.waitForText(page, '║  Q             ║');
+    // Enter would have refused the one letter with the beep and emptied the field.
+    assert.equal((await tones(page)).length, typed);
     await page.close();
   });
 });
