@@ -167,6 +167,17 @@ function cellsUnlike(pixels, font, codes, attrs) {
   return unlike;
 }
 
+// The site served with what it sends counted, for a test or a benchmark:
+// stats.bytes of the files' bodies, stats.requests the paths of the files.
+async function serveCounted(options = {}) {
+  const stats = {bytes: 0, requests: []};
+  const onSent = (name, bytes) => {
+    stats.bytes += bytes;
+    stats.requests.push('/' + name);
+  };
+  return {...(await serve(kSite, {...options, onSent})), stats};
+}
+
 // For a suite: serves the site and starts the browser before its tests, and
 // stops both after them. The returned object holds site, browser and font.
 function servedSite() {
@@ -188,7 +199,7 @@ module.exports = {
   kPhone,
   missingTools,
   launch,
-  serve: (options) => serve(kSite, options),
+  serve: serveCounted,
   loadFont,
   openGame,
   servedSite,
