@@ -38,7 +38,7 @@ function targetPath(target) {
   if (!pathname.startsWith('/')) {
     try {
       pathname = new URL(target).pathname;
-    } catch (error) {
+    } catch {
       return null;
     }
   }
@@ -46,7 +46,7 @@ function targetPath(target) {
   try {
     const decoded = decodeURIComponent(pathname);
     return decoded.includes('\0') ? null : decoded;
-  } catch (error) {
+  } catch {
     return null;
   }
 }
@@ -58,7 +58,7 @@ async function fileInside(root, file) {
     const real = await fs.promises.realpath(file);
     const inside = real.startsWith(root + path.sep);
     return inside && (await fs.promises.stat(real)).isFile() ? real : null;
-  } catch (error) {
+  } catch {
     return null;
   }
 }

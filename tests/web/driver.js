@@ -167,15 +167,15 @@ function cellsUnlike(pixels, font, codes, attrs) {
   return unlike;
 }
 
-// The site served with what it sends counted, for a test or a benchmark:
+// `folder` served with what it sends counted, for a test or a benchmark:
 // stats.bytes of the files' bodies, stats.requests the paths of the files.
-async function serveCounted(options = {}) {
+async function serveCounted(folder, options = {}) {
   const stats = {bytes: 0, requests: []};
   const onSent = (name, bytes) => {
     stats.bytes += bytes;
     stats.requests.push('/' + name);
   };
-  return {...(await serve(kSite, {...options, onSent})), stats};
+  return {...(await serve(folder, {...options, onSent})), stats};
 }
 
 // For a suite: serves the site and starts the browser before its tests, and
@@ -199,7 +199,7 @@ module.exports = {
   kPhone,
   missingTools,
   launch,
-  serve: serveCounted,
+  serve: (options) => serveCounted(kSite, options),
   loadFont,
   openGame,
   servedSite,
