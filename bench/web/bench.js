@@ -93,12 +93,14 @@ async function main() {
   try {
     // The page that is shipped, from navigation to the full title screen:
     // the menu is drawn in the first frame the program shows, when it first
-    // waits.
+    // waits. Each load is a first visit: without the browser's cache, which
+    // the ETags would answer 304.
     const times = [];
     let menu = null;
     for (let i = 0; i < kLoads; ++i) {
       shipped.stats.bytes = 0;
       const page = await browser.newPage();
+      await page.setCacheEnabled(false);
       await page.evaluateOnNewDocument(countCallbacks);
       await page.goto(shipped.url);
       await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
@@ -113,7 +115,7 @@ async function main() {
       `navigation to the full title screen (median of ${kLoads})`,
       `${median(times).toFixed(1)} ms (worst ${Math.max(...times).toFixed(1)} ms)`,
     );
-    line('bytes sent for the page, gzip-compressed', `${shipped.stats.bytes} B`);
+    line('bytes sent for the page, as compressed at build time', `${shipped.stats.bytes} B`);
 
     await menu.bringToFront();
     const idle = await load(menu, kIdleSeconds);

@@ -236,6 +236,17 @@ async function pageFacts(browser, site) {
   return facts;
 }
 
+// `folder` served with what it sends counted, for a test or a benchmark:
+// stats.bytes of the files' bodies, stats.requests the paths of the files.
+async function serveCounted(folder, options = {}) {
+  const stats = {bytes: 0, requests: []};
+  const onSent = (name, bytes) => {
+    stats.bytes += bytes;
+    stats.requests.push('/' + name);
+  };
+  return {...(await serve(folder, {...options, onSent})), stats};
+}
+
 // For a suite: serves the test build's page and starts the browser before
 // its tests, and stops both after them. The returned object holds site,
 // browser, the page's facts and the native program's reference.
@@ -260,8 +271,8 @@ module.exports = {
   launch,
   setWindow,
   // The test build's page, and the page that is shipped.
-  serveTestSite: (options) => serve(kTestSite, options),
-  serveShippedSite: (options) => serve(kShippedSite, options),
+  serveTestSite: (options) => serveCounted(kTestSite, options),
+  serveShippedSite: (options) => serveCounted(kShippedSite, options),
   native,
   openGame,
   servedSite,

@@ -1,38 +1,237 @@
-// The static server of ./play --web and of the browser tests: only the
-// folder's own files, on 127.0.0.1, whatever the address asks for.
+// The static server of ./play --web and of the browser tests, asked in raw
+// HTTP so that broken request lines reach it as written: the folder's files
+// in the copies the build compressed, nothing outside the folder, nothing
+// kept from one request to the next, and the command's start-up checks.
 'use strict';
 const {describe, before, after, test} = require('node:test');
 const assert = require('node:assert/strict');
+const {spawn} = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
+const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
+const v8 = require('node:v8');
+const vm = require('node:vm');
+const zlib = require('node:zlib');
 const {serve} = require('../../scripts/serve-web.js');
 
-// The status and body for `target` exactly as written, unnormalised.
-function get(site, target) {
-  const {hostname, port} = new URL(site.url);
+const kServer = path.resolve(__dirname, '../../scripts/serve-web.js');
+const kUsage = 'usage: scripts/serve-web.js FOLDER [PORT]\n';
+const kWasm = Buffer.concat([Buffer.from('\0asm\x01\0\0\0'), Buffer.alloc(4000, 'lettervloed')]);
+
+// The response to `line` (a request line without its version) with
+// `headers`, on a connection of its own: status, headers by lower-case
+// name, and the body's bytes.
+function exchange(port, line, headers = {}) {
+  const text = [`${line} HTTP/1.1`, 'Host: 127.0.0.1', 'Connection: close']
+    .concat(Object.entries(headers).map(([name, value]) => `${name}: ${value}`))
+    .join('\r\n');
   return new Promise((resolve, reject) => {
-    http
-      .get({hostname, port, path: target}, (response) => {
-        let body = '';
-        response.setEncoding('utf8');
-        response.on('data', (chunk) => (body += chunk));
-        response.on('end', () => resolve([response.statusCode, body]));
-      })
-      .on('error', reject);
+    const chunks = [];
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(text + '\r\n\r\n'));
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('error', reject);
+    // A server that never answers fails the row rather than stopping the table.
+    socket.setTimeout(5000, () => socket.destroy(new Error('no answer')));
+    socket.on('close', () => {
+      const raw = Buffer.concat(chunks);
+      const end = raw.indexOf('\r\n\r\n');
+      const [status, ...fields] = raw.subarray(0, end).toString('latin1').split('\r\n');
+      const named = fields.map((field) => field.match(/^([^:]+):\s*(.*)$/).slice(1));
+      resolve({
+        status: Number(status.split(' ')[1]),
+        headers: Object.fromEntries(named.map(([name, value]) => [name.toLowerCase(), value])),
+        body: raw.subarray(end + 4),
+      });
+    });
   });
 }
 
-describe('the static server', {timeout: 10000}, () => {
+// The folder served: the page, a .wasm with both copies beside it, a script
+// with only its .gz, a hashed name, a dotfile, a folder named like a file,
+// and symlinks in it and out of it (secret.html lies beside the folder).
+function makeSite(dir) {
+  const site = path.join(dir, 'site');
+  const write = (name, content) => fs.writeFileSync(path.join(site, name), content);
+  fs.mkdirSync(path.join(site, 'folder.js'), {recursive: true});
+  fs.writeFileSync(path.join(dir, 'secret.html'), 'outside');
+  write('index.html', 'the page');
+  write('lettervloed.wasm', kWasm);
+  write('lettervloed.wasm.br', zlib.brotliCompressSync(kWasm));
+  write('lettervloed.wasm.gz', zlib.gzipSync(kWasm));
+  write('app.js', 'the script');
+  write('app.js.gz', zlib.gzipSync('the script'));
+  write('lettervloed.3f9a1c2e.wasm', kWasm);
+  write('.hidden', 'hidden');
+  fs.symlinkSync('index.html', path.join(site, 'alias.html'));
+  fs.symlinkSync('../secret.html', path.join(site, 'link.html'));
+  fs.symlinkSync('..', path.join(site, 'out'));
+  fs.symlinkSync('/etc/passwd', path.join(site, 'passwd.html'));
+  return site;
+}
+
+const kNoCache = 'no-cache';
+const kImmutable = 'public, max-age=31536000, immutable';
+const kVary = 'Accept-Encoding';
+const kNotFound = {status: 404, body: 'Not Found\n'};
+const kBad = {status: 400, body: 'Bad Request\n'};
+const kNotAllowed = {status: 405, body: 'Method Not Allowed\n', headers: {allow: 'GET, HEAD'}};
+
+// Each row: the request line, its headers, and the answer wanted: status,
+// headers (null: absent) and body (`copy`: a file of the folder, as it lies).
+// Every answer also carries nosniff, and each row finds the server still
+// answering after the rows before it.
+function requestTable(etag) {
+  const wasm = {'content-type': 'application/wasm', vary: kVary, 'cache-control': kNoCache};
+  return [
+    {
+      line: 'GET /',
+      status: 200,
+      body: 'the page',
+      headers: {
+        'content-type': 'text/html; charset=utf-8',
+        'cache-control': kNoCache,
+        vary: kVary,
+        etag: /^W\/".+"$/,
+        'content-encoding': null,
+      },
+    },
+    {line: 'GET /index.html?mono', status: 200, body: 'the page'},
+    {line: 'GET http://127.0.0.1/index.html', status: 200, body: 'the page'},
+    {line: 'GET /alias.html', status: 200, body: 'the page'},
+    {
+      line: 'HEAD /lettervloed.wasm',
+      status: 200,
+      body: '',
+      headers: {...wasm, 'content-length': String(kWasm.length)},
+    },
+    {
+      line: 'GET /lettervloed.wasm',
+      status: 200,
+      copy: 'lettervloed.wasm',
+      headers: {...wasm, 'content-encoding': null},
+    },
+    ...[
+      ['br', 'br'],
+      ['gzip, deflate, br, zstd', 'br'],
+      ['*', 'br'],
+      ['gzip, br;q=0', 'gzip'],
+      ['br;q=0.5, gzip;q=0.9', 'gzip'],
+      ['gzip;q=0', null],
+      ['identity;q=0', null],
+    ].map(([accepted, encoding]) => ({
+      line: 'GET /lettervloed.wasm',
+      with: {'Accept-Encoding': accepted},
+      status: 200,
+      copy:
+        {br: 'lettervloed.wasm.br', gzip: 'lettervloed.wasm.gz'}[encoding] || 'lettervloed.wasm',
+      headers: {...wasm, 'content-encoding': encoding},
+    })),
+    {
+      line: 'GET /app.js',
+      with: {'Accept-Encoding': 'br, gzip'},
+      status: 200,
+      copy: 'app.js.gz',
+      headers: {'content-type': 'text/javascript; charset=utf-8', 'content-encoding': 'gzip'},
+    },
+    {
+      line: 'GET /lettervloed.3f9a1c2e.wasm',
+      status: 200,
+      copy: 'lettervloed.3f9a1c2e.wasm',
+      headers: {'cache-control': kImmutable},
+    },
+    {
+      line: 'GET /index.html',
+      with: {'If-None-Match': etag},
+      status: 304,
+      body: '',
+      headers: {etag, 'cache-control': kNoCache, vary: kVary},
+    },
+    {line: 'GET /index.html', with: {'If-None-Match': 'W/"other"'}, status: 200, body: 'the page'},
+    {
+      line: 'GET /lettervloed.wasm',
+      with: {Range: 'bytes=0-3'},
+      status: 206,
+      body: '\0asm',
+      headers: {'content-range': `bytes 0-3/${kWasm.length}`},
+    },
+    {
+      line: 'GET /lettervloed.wasm',
+      with: {Range: 'bytes=5-2'},
+      status: 416,
+      headers: {'content-range': `bytes */${kWasm.length}`},
+    },
+    {line: 'GET //[', ...kBad},
+    {line: 'GET http://[', ...kBad},
+    {line: 'GET /%', ...kBad},
+    {line: 'GET /%e9.html', ...kBad},
+    {line: 'GET /index.html%00', ...kBad},
+    // A well-formed path (segments "" and ":99999"), naming no file.
+    {line: 'GET //:99999', ...kNotFound},
+    {line: 'GET /../secret.html', ...kNotFound},
+    {line: 'GET /..%2fsecret.html', ...kNotFound},
+    {line: 'GET /%2e%2e%2fsecret.html', ...kNotFound},
+    {line: 'GET /link.html', ...kNotFound},
+    {line: 'GET /out/secret.html', ...kNotFound},
+    {line: 'GET /passwd.html', ...kNotFound},
+    {line: 'GET /folder.js', ...kNotFound},
+    {line: 'GET /missing.js', ...kNotFound},
+    {line: 'GET /.hidden', ...kNotFound},
+    {line: 'POST /', with: {'Content-Length': '4'}, ...kNotAllowed},
+    {line: 'PUT /index.html', ...kNotAllowed},
+    {line: 'DELETE /index.html', ...kNotAllowed},
+    {line: 'OPTIONS *', ...kNotAllowed},
+    {line: 'GET /', status: 200, body: 'the page'},
+  ];
+}
+
+// What in `got` is not as `row` wants it from `folder`, one text each.
+function differences(row, got, folder) {
+  const wanted = {status: row.status, 'x-content-type-options': 'nosniff', ...row.headers};
+  const found = {status: got.status, ...got.headers};
+  const differ = Object.entries(wanted)
+    .filter(([name, value]) =>
+      value instanceof RegExp
+        ? !value.test(found[name] || '')
+        : found[name] !== (value ?? undefined),
+    )
+    .map(([name, value]) => `${name} ${found[name]}, wanted ${value}`);
+  if (row.copy && !got.body.equals(fs.readFileSync(path.join(folder, row.copy)))) {
+    differ.push(`the body is not ${row.copy}`);
+  } else if (!row.copy && row.body !== undefined && got.body.toString('latin1') !== row.body) {
+    const body = JSON.stringify(got.body.toString('latin1').slice(0, 40));
+    differ.push(`body ${body}, wanted ${JSON.stringify(row.body)}`);
+  }
+  return differ;
+}
+
+// The command's exit status, what it wrote to stderr, and whether it was
+// still running after its first line on stdout (then it is stopped).
+function runServer(args) {
+  return new Promise((resolve) => {
+    const child = spawn(process.execPath, [kServer, ...args]);
+    let stdout = '';
+    let stderr = '';
+    child.stderr.on('data', (chunk) => (stderr += chunk));
+    child.stdout.on('data', (chunk) => {
+      stdout += chunk;
+      if (stdout.includes('\n')) child.kill();
+    });
+    child.on('close', (code, signal) => resolve({code, signal, stdout, stderr}));
+  });
+}
+
+describe('the static server', {timeout: 60000}, () => {
   let dir;
+  let folder;
   let site;
+  let port;
   before(async () => {
     dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lettervloed-serve-'));
-    fs.mkdirSync(path.join(dir, 'site', 'folder.js'), {recursive: true});
-    fs.writeFileSync(path.join(dir, 'site', 'index.html'), 'the page');
-    fs.writeFileSync(path.join(dir, 'secret.html'), 'outside');
-    site = await serve(path.join(dir, 'site'));
+    folder = makeSite(dir);
+    site = await serve(folder);
+    port = Number(new URL(site.url).port);
   });
   after(async () => {
     if (site) await site.close();
@@ -43,24 +242,80 @@ describe('the static server', {timeout: 10000}, () => {
     assert.match(site.url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
   });
 
-  test('serves the folder and nothing outside it', async () => {
-    for (const [target, wanted] of [
-      ['/', [200, 'the page']],
-      ['/index.html', [200, 'the page']],
-      ['/../secret.html', [404, 'not found']],
-      ['/..%2fsecret.html', [404, 'not found']],
-      ['/%2e%2e%2fsecret.html', [404, 'not found']],
-      ['/folder.js', [404, 'not found']],
-      ['/missing.js', [404, 'not found']],
-      ['/index.html%00', [404, 'not found']],
-    ]) {
-      assert.deepEqual(await get(site, target), wanted, target);
+  test('answers each raw request of the table, and goes on', async () => {
+    const {etag} = (await exchange(port, 'GET /index.html')).headers;
+    const wrong = [];
+    for (const row of requestTable(etag)) {
+      const what = `${row.line} ${JSON.stringify(row.with || {})}`;
+      try {
+        const got = await exchange(port, row.line, row.with);
+        wrong.push(...differences(row, got, folder).map((text) => `${what}: ${text}`));
+      } catch (error) {
+        wrong.push(`${what}: ${error.message}`);
+      }
     }
+    assert.deepEqual(wrong, []);
   });
 
-  test('a broken percent-encoding is not found, and the server goes on', async () => {
-    assert.deepEqual(await get(site, '/%'), [404, 'not found']);
-    assert.deepEqual(await get(site, '/%e9.html'), [404, 'not found']);
-    assert.deepEqual(await get(site, '/'), [200, 'the page']);
+  test('keeps nothing of the requests: 2000 paths of 15 KB leave the heap as it was', async () => {
+    v8.setFlagsFromString('--expose-gc');
+    const collect = vm.runInNewContext('gc');
+    const agent = new http.Agent({keepAlive: true, maxSockets: 8});
+    const get = (target) =>
+      new Promise((resolve, reject) => {
+        http
+          .get({host: '127.0.0.1', port, path: target, agent}, (response) => {
+            response.resume();
+            response.on('end', () => resolve(response.statusCode));
+          })
+          .on('error', reject);
+      });
+    const long = '/' + 'x'.repeat(15 * 1024);
+    await get(long);
+    collect();
+    const heapBefore = process.memoryUsage().heapUsed;
+    const statuses = new Set();
+    for (let batch = 0; batch < 20; ++batch) {
+      const targets = Array.from({length: 100}, (_, i) => `${long}${batch * 100 + i}`);
+      for (const status of await Promise.all(targets.map(get))) statuses.add(status);
+    }
+    agent.destroy();
+    collect();
+    const grown = process.memoryUsage().heapUsed - heapBefore;
+    assert.deepEqual([...statuses], [404]);
+    assert.ok(grown < 8 * 1024 * 1024, `the heap grew by ${grown} bytes`);
+  });
+
+  test('the command: usage, a missing folder and a taken port end it at start, in one line', async () => {
+    const file = path.join(dir, 'secret.html');
+    const wrong = [];
+    for (const [args, code, message] of [
+      [[], 2, kUsage],
+      [[folder, 'eighty'], 2, kUsage],
+      [[folder, '70000'], 2, kUsage],
+      [[folder, '8000', 'more'], 2, kUsage],
+      [
+        [path.join(dir, 'none')],
+        1,
+        /^lettervloed: cannot serve on 127\.0\.0\.1:8000: no folder .*none\n$/,
+      ],
+      [[file, '0'], 1, /^lettervloed: cannot serve on 127\.0\.0\.1:0: no folder .*secret\.html\n$/],
+      [[folder, String(port)], 1, /^lettervloed: cannot serve on .*EADDRINUSE.*\n$/],
+    ]) {
+      const got = await runServer(args);
+      const said = message instanceof RegExp ? message.test(got.stderr) : got.stderr === message;
+      if (got.code !== code || !said) wrong.push(`${args.join(' ')}: ${got.code} ${got.stderr}`);
+    }
+    assert.deepEqual(wrong, []);
+  });
+
+  test('the command serves the folder and says where', async () => {
+    const got = await runServer([folder, '0']);
+    assert.match(got.stdout, /^Lettervloed: http:\/\/127\.0\.0\.1:\d+\/ \(Ctrl-C ends\)\n$/);
+    assert.equal(got.signal, 'SIGTERM');
+  });
+
+  test('rejects a missing folder at start', async () => {
+    await assert.rejects(serve(path.join(dir, 'none')), /no folder/);
   });
 });
