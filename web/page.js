@@ -142,6 +142,7 @@
         ConsoleWeb.wake();
       },
       tones: ConsoleWeb.toneLog,
+      audio: () => ConsoleWeb.audioClock(),
       running: () => running,
     };
   }
