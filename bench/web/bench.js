@@ -2,14 +2,20 @@
 // Figures of the browser version in Debian's chromium, headless, on the page
 // served from 127.0.0.1:
 //   node bench/web/bench.js        (after scripts/build-web)
-// The time to the full title screen, the bytes sent, the tab's CPU and its
-// timers, animation frames and wake-ups a second while the menu waits and
-// during a reveal, key to canvas painted, and the JavaScript heap.
+// The time to the full title screen, the bytes sent, the tab's CPU, the
+// renderers' and the audio process's, and its timers, animation frames and
+// wake-ups a second while the menu waits (before and after a key has started
+// the sound) and during a reveal, key to canvas painted, and the JavaScript
+// heap; then the menu and the reveal again with the audio context left
+// running between tones, as it was before it slept.
 'use strict';
 const d = require('../../tests/web/driver.js');
+const {sampleCpu, cpuShares} = require('./process_cpu.js');
 
 const kLoads = 10;
 const kIdleSeconds = 20;
+// From a key's beep to the context asleep, with room to spare.
+const kBeepSettleMs = 2000;
 const kRevealSeconds = 10;
 const kKeys = 100;
 const kAnswerSeconds = 5;
@@ -35,6 +41,15 @@ function countCallbacks() {
   wrap('requestAnimationFrame', 'frames');
 }
 
+// A new tab with the page, its callbacks counted, once the menu shows.
+async function openMenu(browser, site) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(countCallbacks);
+  await page.goto(site.url + '?test');
+  await d.waitForText(page, 'Kies een mogelijkheid');
+  return page;
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -48,17 +63,22 @@ async function sample(page, session) {
 }
 
 // The tab's load over `seconds`: CPU milliseconds, timers, animation frames
-// and wake-ups of the program, each a second.
+// and wake-ups of the program, each a second; the renderers' and the audio
+// process's share of a core.
 async function load(page, seconds) {
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
+  const browserPid = page.browser().process().pid;
   const first = await sample(page, session);
+  const firstCpu = sampleCpu(browserPid);
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const last = await sample(page, session);
+  const lastCpu = sampleCpu(browserPid);
   const span = (last.at - first.at) / 1000;
   const rate = (key) => (last[key] - first[key]) / span;
   return {
     cpuMs: rate('task') * 1000,
+    processes: cpuShares(firstCpu, lastCpu, span),
     timers: rate('timers'),
     frames: rate('frames'),
     wakes: rate('wakes'),
@@ -73,10 +93,31 @@ function line(name, value) {
 // A load's lines: its CPU, then its callbacks a second.
 function loadLines(what, figures) {
   line(`${what}: CPU (task time)`, `${figures.cpuMs.toFixed(3)} ms/s`);
+  const {renderer, audio} = figures.processes;
+  line('  renderers, audio process', `${renderer.toFixed(2)} %, ${audio.toFixed(2)} % of a core`);
   line(
     '  timers, animation frames, wake-ups a second',
     `${figures.timers.toFixed(2)}, ${figures.frames.toFixed(2)}, ${figures.wakes.toFixed(2)}`,
   );
+}
+
+// The menu after a key has started the sound (a refused key: its beep),
+// then a reveal on the real clock: a game for one player, a key at the ready
+// prompt, then the letters marked one every three seconds.
+async function soundLoads(page, how) {
+  await d.press(page, 'x');
+  await new Promise((resolve) => setTimeout(resolve, kBeepSettleMs));
+  const state = await page.evaluate(() => lettervloedTest.audio().state);
+  loadLines(`menu after a key${how} (${kIdleSeconds} s, ${state})`, await load(page, kIdleSeconds));
+  await d.press(page, '1');
+  await d.waitForText(page, 'Kies het aantal spelers');
+  await d.press(page, '1');
+  await d.waitForText(page, 'Druk op een toets');
+  await d.press(page, 'x');
+  await d.waitForText(page, 'spatiebalk');
+  // From the first mark on, which blinks.
+  await page.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
+  loadLines(`during a reveal${how} (${kRevealSeconds} s)`, await load(page, kRevealSeconds));
 }
 
 async function main() {
@@ -94,10 +135,7 @@ async function main() {
     let menu = null;
     for (let i = 0; i < kLoads; ++i) {
       site.stats.bytes = 0;
-      const page = await browser.newPage();
-      await page.evaluateOnNewDocument(countCallbacks);
-      await page.goto(site.url + '?test');
-      await d.waitForText(page, 'Kies een mogelijkheid');
+      const page = await openMenu(browser, site);
       times.push(await page.evaluate(() => ConsoleWeb.lastBlitMs));
       if (i < kLoads - 1) {
         await page.close();
@@ -116,17 +154,7 @@ async function main() {
     loadLines(`menu waiting ${kIdleSeconds} s`, idle);
     line('JavaScript heap used (at the menu)', `${(idle.heap / 1024).toFixed(0)} KB`);
 
-    // A reveal on the real clock: a game for one player, a key at the
-    // ready prompt, then the letters marked one every three seconds.
-    await d.press(menu, '1');
-    await d.waitForText(menu, 'Kies het aantal spelers');
-    await d.press(menu, '1');
-    await d.waitForText(menu, 'Druk op een toets');
-    await d.press(menu, 'x');
-    await d.waitForText(menu, 'spatiebalk');
-    // From the first mark on, which blinks.
-    await menu.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
-    loadLines(`during a reveal (${kRevealSeconds} s)`, await load(menu, kRevealSeconds));
+    await soundLoads(menu, '');
 
     // Key to canvas painted, in the answer field (100 keys take far less
     // than its 25 s): a letter, then Backspace, each redraws the field.
@@ -181,6 +209,11 @@ async function main() {
       `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`,
     );
     line('WebAssembly memory', `${await menu.evaluate(() => HEAPU8.length / 1048576)} MB`);
+    await menu.close();
+
+    const asBefore = await openMenu(browser, site);
+    await asBefore.evaluate(() => (ConsoleWeb.keepAudioRunning = true));
+    await soundLoads(asBefore, ', the context left running');
   } finally {
     await browser.close();
     await site.close();
