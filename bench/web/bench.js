@@ -2,12 +2,12 @@
 // Figures of the browser version in Debian's chromium, headless, on the page
 // served from 127.0.0.1:
 //   node bench/web/bench.js        (after scripts/build-web)
-// The time to the full title screen, the bytes sent, the tab's CPU, the
-// renderers' and the audio process's, and its timers, animation frames and
-// wake-ups a second while the menu waits (before and after a key has started
-// the sound) and during a reveal, key to canvas painted, and the JavaScript
-// heap; then the menu and the reveal again with the audio context left
-// running between tones, as it was before it slept.
+// The time to the full title screen, the bytes sent, the tab's CPU (with
+// the renderers' and the audio process's) and its timers, animation frames
+// and wake-ups a second while the menu waits, key to canvas painted, the
+// answer field waiting and the JavaScript heap; then the menu after a key
+// has started the sound and a reveal, with the audio context asleep between
+// tones and again left running, as it was before it slept.
 'use strict';
 const d = require('../../tests/web/driver.js');
 const {sampleCpu, cpuShares} = require('./process_cpu.js');
@@ -101,23 +101,31 @@ function loadLines(what, figures) {
   );
 }
 
-// The menu after a key has started the sound (a refused key: its beep),
-// then a reveal on the real clock: a game for one player, a key at the ready
-// prompt, then the letters marked one every three seconds.
-async function soundLoads(page, how) {
-  await d.press(page, 'x');
-  await new Promise((resolve) => setTimeout(resolve, kBeepSettleMs));
-  const state = await page.evaluate(() => lettervloedTest.audio().state);
-  loadLines(`menu after a key${how} (${kIdleSeconds} s, ${state})`, await load(page, kIdleSeconds));
+// A reveal on the real clock: a game for one player, a key at the ready
+// prompt, then the letters marked one every three seconds, from the first
+// mark on, which blinks.
+async function toFirstMark(page) {
   await d.press(page, '1');
   await d.waitForText(page, 'Kies het aantal spelers');
   await d.press(page, '1');
   await d.waitForText(page, 'Druk op een toets');
   await d.press(page, 'x');
   await d.waitForText(page, 'spatiebalk');
-  // From the first mark on, which blinks.
   await page.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
+}
+
+// On a new tab, the same time after its load either way: the menu after a
+// key has started the sound (a refused key: its beep), then a reveal.
+async function soundLoads(browser, site, how, keepAudioRunning) {
+  const page = await openMenu(browser, site);
+  await page.evaluate((keep) => (ConsoleWeb.keepAudioRunning = keep), keepAudioRunning);
+  await d.press(page, 'x');
+  await new Promise((resolve) => setTimeout(resolve, kBeepSettleMs));
+  const state = await page.evaluate(() => lettervloedTest.audio().state);
+  loadLines(`menu after a key${how} (${kIdleSeconds} s, ${state})`, await load(page, kIdleSeconds));
+  await toFirstMark(page);
   loadLines(`during a reveal${how} (${kRevealSeconds} s)`, await load(page, kRevealSeconds));
+  await page.close();
 }
 
 async function main() {
@@ -154,7 +162,7 @@ async function main() {
     loadLines(`menu waiting ${kIdleSeconds} s`, idle);
     line('JavaScript heap used (at the menu)', `${(idle.heap / 1024).toFixed(0)} KB`);
 
-    await soundLoads(menu, '');
+    await toFirstMark(menu);
 
     // Key to canvas painted, in the answer field (100 keys take far less
     // than its 25 s): a letter, then Backspace, each redraws the field.
@@ -211,9 +219,8 @@ async function main() {
     line('WebAssembly memory', `${await menu.evaluate(() => HEAPU8.length / 1048576)} MB`);
     await menu.close();
 
-    const asBefore = await openMenu(browser, site);
-    await asBefore.evaluate(() => (ConsoleWeb.keepAudioRunning = true));
-    await soundLoads(asBefore, ', the context left running');
+    await soundLoads(browser, site, '', false);
+    await soundLoads(browser, site, ', the context left running', true);
   } finally {
     await browser.close();
     await site.close();
