@@ -3,15 +3,20 @@
 // served from 127.0.0.1:
 //   node bench/web/bench.js        (after scripts/build-web)
 // On the page that is shipped: the time to the full title screen, the bytes
-// sent, and the tab's CPU and its timers, animation frames and wake-ups a
-// second while the menu waits. On the test build's page, which shows when
-// the marks come: the same during a reveal and at the answer field, key to
-// canvas painted, and the JavaScript heap.
+// sent, and the tab's CPU (with the renderers' and the audio process's) and
+// its timers, animation frames and wake-ups a second while the menu waits.
+// On the test build's page, which shows when the marks come: the same at
+// the answer field, key to canvas painted, and the JavaScript heap; then the
+// menu after a key has started the sound and a reveal, with the audio
+// context asleep between tones and again left running, as it was before.
 'use strict';
 const d = require('../../tests/web/driver.js');
+const {sampleCpu, cpuShares} = require('./process_cpu.js');
 
 const kLoads = 10;
 const kIdleSeconds = 20;
+// From a key's beep to the context asleep, with room to spare.
+const kBeepSettleMs = 2000;
 const kRevealSeconds = 10;
 const kKeys = 100;
 const kAnswerSeconds = 5;
@@ -37,6 +42,15 @@ function countCallbacks() {
   wrap('requestAnimationFrame', 'frames');
 }
 
+// A new tab with the test build's page, its callbacks counted, once the menu shows.
+async function openMenu(browser, site) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(countCallbacks);
+  await page.goto(site.url);
+  await d.waitForText(page, 'Kies een mogelijkheid');
+  return page;
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -50,17 +64,22 @@ async function sample(page, session) {
 }
 
 // The tab's load over `seconds`: CPU milliseconds, timers, animation frames
-// and wake-ups of the program, each a second.
+// and wake-ups of the program, each a second; the renderers' and the audio
+// process's share of a core.
 async function load(page, seconds) {
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
+  const browserPid = page.browser().process().pid;
   const first = await sample(page, session);
+  const firstCpu = sampleCpu(browserPid);
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const last = await sample(page, session);
+  const lastCpu = sampleCpu(browserPid);
   const span = (last.at - first.at) / 1000;
   const rate = (key) => (last[key] - first[key]) / span;
   return {
     cpuMs: rate('task') * 1000,
+    processes: cpuShares(firstCpu, lastCpu, span),
     timers: rate('timers'),
     frames: rate('frames'),
     wakes: rate('wakes'),
@@ -75,10 +94,39 @@ function line(name, value) {
 // A load's lines: its CPU, then its callbacks a second.
 function loadLines(what, figures) {
   line(`${what}: CPU (task time)`, `${figures.cpuMs.toFixed(3)} ms/s`);
+  const {renderer, audio} = figures.processes;
+  line('  renderers, audio process', `${renderer.toFixed(2)} %, ${audio.toFixed(2)} % of a core`);
   line(
     '  timers, animation frames, wake-ups a second',
     `${figures.timers.toFixed(2)}, ${figures.frames.toFixed(2)}, ${figures.wakes.toFixed(2)}`,
   );
+}
+
+// A reveal on the real clock: a game for one player, a key at the ready
+// prompt, then the letters marked one every three seconds, from the first
+// mark on, which blinks.
+async function toFirstMark(page) {
+  await d.press(page, '1');
+  await d.waitForText(page, 'Kies het aantal spelers');
+  await d.press(page, '1');
+  await d.waitForText(page, 'Druk op een toets');
+  await d.press(page, 'x');
+  await d.waitForText(page, 'spatiebalk');
+  await page.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
+}
+
+// On a new tab, the same time after its load either way: the menu after a
+// key has started the sound (a refused key: its beep), then a reveal.
+async function soundLoads(browser, site, how, keepAudioRunning) {
+  const page = await openMenu(browser, site);
+  await page.evaluate((keep) => (ConsoleWeb.keepAudioRunning = keep), keepAudioRunning);
+  await d.press(page, 'x');
+  await new Promise((resolve) => setTimeout(resolve, kBeepSettleMs));
+  const state = await page.evaluate(() => lettervloedTest.audio().state);
+  loadLines(`menu after a key${how} (${kIdleSeconds} s, ${state})`, await load(page, kIdleSeconds));
+  await toFirstMark(page);
+  loadLines(`during a reveal${how} (${kRevealSeconds} s)`, await load(page, kRevealSeconds));
+  await page.close();
 }
 
 async function main() {
@@ -123,22 +171,8 @@ async function main() {
     line('JavaScript heap used (at the menu)', `${(idle.heap / 1024).toFixed(0)} KB`);
     await menu.close();
 
-    // A reveal on the real clock, in the test build's page, which shows
-    // when the marks come: a game for one player, a key at the ready
-    // prompt, then the letters marked one every three seconds.
-    const game = await browser.newPage();
-    await game.evaluateOnNewDocument(countCallbacks);
-    await game.goto(site.url);
-    await d.waitForText(game, 'Kies een mogelijkheid');
-    await d.press(game, '1');
-    await d.waitForText(game, 'Kies het aantal spelers');
-    await d.press(game, '1');
-    await d.waitForText(game, 'Druk op een toets');
-    await d.press(game, 'x');
-    await d.waitForText(game, 'spatiebalk');
-    // From the first mark on, which blinks.
-    await game.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0));
-    loadLines(`during a reveal (${kRevealSeconds} s)`, await load(game, kRevealSeconds));
+    const game = await openMenu(browser, site);
+    await toFirstMark(game);
 
     // Key to canvas painted, in the answer field (100 keys take far less
     // than its 25 s): a letter, then Backspace, each redraws the field.
@@ -193,6 +227,10 @@ async function main() {
       `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`,
     );
     line('WebAssembly memory', `${await game.evaluate(() => HEAPU8.length / 1048576)} MB`);
+    await game.close();
+
+    await soundLoads(browser, site, '', false);
+    await soundLoads(browser, site, ', the context left running', true);
   } finally {
     await browser.close();
     await site.close();

@@ -18,15 +18,75 @@ const ConsoleWeb = (function () {
   let image = null;
   let wakeProgram = null;
 
+  // The context runs only while tones play: it is suspended a second (on
+  // its own clock) after the last tone ends, and the next tone resumes it.
+  const kIdleS = 1;
+  // A timer that fires this much before that second is up still suspends:
+  // after a resume the clock starts a little later than the timer.
+  const kIdleSlackS = 0.1;
+
   let audio = null;
   let master = null;
   let squareWave = null;
   let muted = false;
   // Audio time minus console time, kept while tones follow each other, so
-  // that each starts exactly where the one before it stopped.
+  // that each starts exactly where the one before it stopped. The audio
+  // clock stands still while suspended, so a chain keeps its times across
+  // a suspend; the first tone after one starts a new chain.
   let audioOffset = 0;
   let chainEnd = 0;
   let playing = [];
+  let idleTimer = null;
+  let suspendAsked = false;
+
+  function suspendAudio() {
+    clearTimeout(idleTimer);
+    idleTimer = null;
+    if (suspendAsked) return;
+    suspendAsked = true;
+    audio.suspend();
+  }
+
+  // Suspends the context once the chain has been over for a second; at most
+  // one timer, and none once suspended.
+  function watchIdle() {
+    clearTimeout(idleTimer);
+    idleTimer = null;
+    if (ConsoleWeb.keepAudioRunning) return;
+    const leftS = () => chainEnd + kIdleS - audio.currentTime;
+    idleTimer = setTimeout(
+      () => {
+        idleTimer = null;
+        // A clock that does not run costs nothing; when it runs again, the
+        // state change watches again.
+        if (suspendAsked || audio.state !== 'running') return;
+        if (leftS() > kIdleSlackS) {
+          watchIdle();
+        } else {
+          suspendAudio();
+        }
+      },
+      Math.max(0, leftS()) * 1000,
+    );
+  }
+
+  function resumeAudio() {
+    if (suspendAsked || audio.state !== 'running') {
+      suspendAsked = false;
+      audio.resume();
+    }
+    watchIdle();
+  }
+
+  // Whether the schedule still has tones to play on the audio clock.
+  function chainPlaying() {
+    return chainEnd > audio.currentTime;
+  }
+
+  function stopOscillators() {
+    for (const oscillator of playing) oscillator.stop();
+    playing = [];
+  }
 
   function imageOn(pixels) {
     const buffer = HEAPU8.buffer;
@@ -68,6 +128,9 @@ const ConsoleWeb = (function () {
     onScreenText: null,
     // Set by the page's test mode: every tone scheduled.
     toneLog: null,
+    // Set by the benchmark: the context runs on between tones, as it did
+    // before it slept, to show what sleeping saves.
+    keepAudioRunning: false,
 
     attach(canvas) {
       const pixels = document.createElement('canvas');
@@ -131,8 +194,8 @@ const ConsoleWeb = (function () {
     // Browsers start audio only from a key or a tap.
     startAudio() {
       if (audio !== null) {
-        // A browser may start the context suspended, or suspend it itself.
-        if (audio.state === 'suspended' && !document.hidden) audio.resume();
+        // A browser may suspend the context itself, in a chain.
+        if (!muted && !document.hidden && chainPlaying()) resumeAudio();
         return;
       }
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -147,29 +210,38 @@ const ConsoleWeb = (function () {
       for (let n = 1; n <= kHarmonics; n += 2) imag[n] = 4 / (Math.PI * n);
       squareWave = audio.createPeriodicWave(real, imag);
       master = audio.createGain();
-      master.gain.value = muted ? 0 : kVolume;
+      master.gain.value = kVolume;
       master.connect(audio.destination);
+      audio.onstatechange = () => {
+        if (audio.state === 'running' && !suspendAsked) watchIdle();
+      };
+      watchIdle();
     },
 
+    // Switched off, tones are not played at all, and the context sleeps.
     setMuted(on) {
       muted = on;
-      if (master !== null) master.gain.value = muted ? 0 : kVolume;
+      if (audio === null || !muted) return;
+      stopOscillators();
+      chainEnd = 0;
+      suspendAudio();
     },
 
-    // While the page is hidden its clock stands still, and so does the audio clock.
+    // While the page is hidden its clock stands still, and so does the
+    // audio clock; shown again, it runs only to finish a chain.
     setHidden(hidden) {
       if (audio === null) return;
       if (hidden) {
-        audio.suspend();
-      } else {
-        audio.resume();
+        suspendAudio();
+      } else if (!muted && chainPlaying()) {
+        resumeAudio();
       }
     },
 
     playTone(frequency, startS, lengthS, nowS, startUnits, lengthUnits) {
       const entry = {frequency, startUnits, lengthUnits, audioStart: null, audioStop: null};
       if (ConsoleWeb.toneLog !== null) ConsoleWeb.toneLog.push(entry);
-      if (audio === null) return;
+      if (audio === null || muted) return;
       const now = audio.currentTime;
       if (chainEnd <= now) audioOffset = now - nowS;
       const start = startS + audioOffset;
@@ -177,6 +249,8 @@ const ConsoleWeb = (function () {
       chainEnd = stop;
       entry.audioStart = start;
       entry.audioStop = stop;
+      // Hidden, the tone waits on the clock that stands still with the page's.
+      if (!document.hidden) resumeAudio();
       // A tone far above hearing (the reveal's 30000 Hz) is a silence.
       if (frequency >= audio.sampleRate / 2 || stop <= now) return;
       const oscillator = audio.createOscillator();
@@ -192,9 +266,16 @@ const ConsoleWeb = (function () {
     },
 
     stopTones() {
-      for (const oscillator of playing) oscillator.stop();
-      playing = [];
-      chainEnd = 0;
+      stopOscillators();
+      if (audio === null) return;
+      // The chain ends now: the second of silence starts.
+      chainEnd = audio.currentTime;
+      if (!suspendAsked) watchIdle();
+    },
+
+    // For the tests: the context's state and clock (null before any sound).
+    audioClock() {
+      return audio === null ? null : {state: audio.state, time: audio.currentTime};
     },
   };
 })();

@@ -32,5 +32,6 @@
       ConsoleWeb.wake();
     },
     tones: ConsoleWeb.toneLog,
+    audio: () => ConsoleWeb.audioClock(),
   };
 })();
