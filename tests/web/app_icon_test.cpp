@@ -5,20 +5,12 @@
 #include <stdexcept>
 
 #include "screens/banner.hpp"
+#include "tests/console/web/code_font.hpp"
 
 namespace web {
 namespace {
 
 using console::Rgba;
-
-// A font whose every row of glyph c is the byte c, so that a cell's top line
-// tells which code was drawn there.
-console::Cp437Font TestFont() {
-  console::Cp437Font font{};
-  for (std::size_t code = 0; code < font.size(); ++code)
-    font[code].fill(static_cast<std::uint8_t>(code));
-  return font;
-}
 
 // Canvas bytes R, G, B, A, read as one little-endian number.
 constexpr Rgba kBlue = 0xffaa0000;
@@ -52,7 +44,7 @@ constexpr int kBlock = screens::kBlockCode;
 constexpr int kBlank = ' ';
 
 TEST(AppIcon, IsTheTitlesFrameInItsColours) {
-  const console::Cp437Font font = TestFont();
+  const console::Cp437Font font = console::CodeFont();
   // Cells of the design, 8 x 16 pixels: the shade two columns and a row
   // wide, the double frame, blue inside; at 192 px the design's own size,
   // at 512 px a design of 256 px drawn twice as large.
@@ -82,7 +74,7 @@ TEST(AppIcon, IsTheTitlesFrameInItsColours) {
 }
 
 TEST(AppIcon, ShowsTheBannersLInBlocksOnBlue) {
-  const console::Cp437Font font = TestFont();
+  const console::Cp437Font font = console::CodeFont();
   // The letter's 5 x 5 blocks, squares of whole cells, centred inside the frame.
   struct Case {
     int size_px;
@@ -111,7 +103,7 @@ TEST(AppIcon, ShowsTheBannersLInBlocksOnBlue) {
 }
 
 TEST(AppIcon, IsDrawnAtWholeScalesOnly) {
-  const console::Cp437Font font = TestFont();
+  const console::Cp437Font font = console::CodeFont();
   for (const int size : {0, 100, 300})
     EXPECT_THROW(PaintAppIcon(font, size), std::invalid_argument);
   const Picture icon = PaintAppIcon(font, 512);
