@@ -1,9 +1,9 @@
 #include "screens/title_screen.hpp"
 
 #include <array>
-#include <string_view>
 
 #include "console/console.hpp"
+#include "screens/banner.hpp"
 #include "screens/palette.hpp"
 #include "screens/screen_steps.hpp"
 
@@ -14,25 +14,14 @@ using namespace console;
 
 constexpr int kInnerFirstRow = 3;
 constexpr int kInnerLastRow = 22;
-constexpr int kShadeCode = 176;  // ░
-constexpr int kBlockCode = 178;  // ▓
-
-// The banner letters, 5 x 5: '#' is a block, '.' a blank.
-using Letter = std::array<std::string_view, 5>;
-constexpr Letter kL = {"#....", "#....", "#....", "#....", "#####"};
-constexpr Letter kE = {"#####", "#....", "####.", "#....", "#####"};
-constexpr Letter kT = {"#####", "..#..", "..#..", "..#..", "..#.."};
-constexpr Letter kR = {"####.", "#...#", "####.", "#..#.", "#...#"};
-constexpr Letter kV = {"#...#", "#...#", "#...#", ".#.#.", "..#.."};
-constexpr Letter kO = {".###.", "#...#", "#...#", "#...#", ".###."};
-constexpr Letter kD = {"####.", "#...#", "#...#", "#...#", "####."};
-constexpr std::array<const Letter*, 11> kBanner = {&kL, &kE, &kT, &kT, &kE, &kR,
-                                                   &kV, &kL, &kO, &kE, &kD};
+constexpr std::array<const BannerLetter*, 11> kBanner = {&kBannerL, &kBannerE, &kBannerT, &kBannerT,
+                                                         &kBannerE, &kBannerR, &kBannerV, &kBannerL,
+                                                         &kBannerO, &kBannerE, &kBannerD};
 
 // Row r (1..5) of the banner: the letters' rows joined with single blanks.
 Text BannerRow(int r) {
   Text row;
-  for (const Letter* letter : kBanner) {
+  for (const BannerLetter* letter : kBanner) {
     if (!row.empty()) row += ' ';
     for (const char c : (*letter)[r - 1]) row += c == '#' ? static_cast<char>(kBlockCode) : ' ';
   }

@@ -149,6 +149,9 @@ async function main() {
       shipped.stats.bytes = 0;
       const page = await browser.newPage();
       await page.setCacheEnabled(false);
+      // Each load a first visit: without the service worker, which would
+      // answer the next from its cache.
+      await page.evaluateOnNewDocument(() => delete Navigator.prototype.serviceWorker);
       await page.evaluateOnNewDocument(countCallbacks);
       await page.goto(shipped.url);
       await page.waitForFunction(() => ConsoleWeb.sleeps > 0);

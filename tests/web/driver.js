@@ -15,6 +15,8 @@ const kRoot = path.resolve(__dirname, '../..');
 const kBuild = process.env.LETTERVLOED_WEB_BUILD || path.join(kRoot, 'build-web');
 const kTestSite = path.join(kBuild, 'test-site');
 const kShippedSite = path.join(kBuild, 'site');
+// The test build's page as linked, before scripts/hash-site.js made it a site.
+const kLinkedTestSite = path.join(kBuild, 'linked', 'test-site');
 const kNativeReference =
   process.env.LETTERVLOED_NATIVE_REFERENCE || path.join(kRoot, 'build', 'web_native_reference');
 // The chromium that CHROMIUM names, else the first on the PATH (Debian's).
@@ -39,7 +41,7 @@ function missingTools() {
   if (!hasPuppeteer()) return 'no puppeteer-core (scripts/setup-deps installs it with npm)';
   if (!fs.existsSync(kChromium)) return 'no chromium (Debian package chromium)';
   for (const site of [kShippedSite, kTestSite]) {
-    if (!fs.existsSync(path.join(site, 'lettervloed.wasm'))) {
+    if (!fs.existsSync(path.join(site, 'sw.js'))) {
       return `the page is not built in ${site} (scripts/build-web)`;
     }
   }
@@ -47,6 +49,14 @@ function missingTools() {
     return `the native build has no ${kNativeReference} (cmake --build build)`;
   }
   return null;
+}
+
+// The name the site that is shipped gives a file of the page: its contents'
+// hash in it (lettervloed.wasm: lettervloed.<hash>.wasm).
+function shippedName(plain) {
+  const ext = path.extname(plain);
+  const hashed = new RegExp(`^${path.basename(plain, ext)}\\.[0-9a-f]{8,}\\${ext}$`);
+  return fs.readdirSync(kShippedSite).find((name) => hashed.test(name));
 }
 
 // The native program's menu screens and words (tests/web/native_reference.cpp).
@@ -273,6 +283,9 @@ module.exports = {
   // The test build's page, and the page that is shipped.
   serveTestSite: (options) => serveCounted(kTestSite, options),
   serveShippedSite: (options) => serveCounted(kShippedSite, options),
+  shippedFiles: () => fs.readdirSync(kShippedSite),
+  shippedName,
+  kLinkedTestSite,
   native,
   openGame,
   servedSite,

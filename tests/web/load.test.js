@@ -27,9 +27,9 @@ describe(
       if (browser) await browser.close();
     });
 
-    for (const missing of ['lettervloed.wasm', 'lettervloed.js']) {
-      test(`says so when ${missing} does not load`, async () => {
-        const site = await d.serveShippedSite({withhold: [missing]});
+    for (const file of ['lettervloed.wasm', 'lettervloed.js']) {
+      test(`says so when ${file} does not load`, async () => {
+        const site = await d.serveShippedSite({withhold: [d.shippedName(file)]});
         try {
           const page = await browser.newPage();
           await page.goto(site.url);
@@ -53,7 +53,7 @@ describe(
           text: 'Lettervloed speelt in een browser met WebAssembly; deze browser heeft het niet.',
           screenShown: false,
         });
-        assert.ok(!site.stats.requests.includes('/lettervloed.wasm'));
+        assert.ok(!site.stats.requests.includes('/' + d.shippedName('lettervloed.wasm')));
         await page.close();
       } finally {
         await site.close();

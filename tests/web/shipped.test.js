@@ -1,4 +1,4 @@
-// The page that is shipped (build-web/site/): its own three files, the same
+// The page that is shipped (build-web/site/): its own files, the same
 // screen as the test build's page, and none of the test build's hooks.
 'use strict';
 const {describe, before, after, test} = require('node:test');
@@ -40,17 +40,20 @@ describe(
       if (shipped) await shipped.close();
     });
 
-    test('asks for its three files and nothing else', async () => {
+    test('asks for its own files and nothing else', async () => {
       const page = await suite.browser.newPage();
       const asked = [];
       page.on('request', (request) => asked.push(request.url()));
       await page.goto(shipped.url);
       await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
-      assert.deepEqual(asked.sort(), [
-        shipped.url,
-        shipped.url + 'lettervloed.js',
-        shipped.url + 'lettervloed.wasm',
-      ]);
+      const own = d.shippedFiles().map((name) => shipped.url + name);
+      assert.deepEqual(
+        asked.filter((url) => url !== shipped.url && !own.includes(url)),
+        [],
+      );
+      for (const file of ['lettervloed.js', 'lettervloed.wasm']) {
+        assert.ok(asked.includes(shipped.url + d.shippedName(file)), file);
+      }
       await page.close();
     });
 

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/console/web/code_font.hpp"
+
 namespace console {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A font whose every row of glyph c is the byte c: code 0xf0 inks the left
-// half of its cell, code 0 nothing, code 0xff everything.
-Cp437Font TestFont() {
-  Cp437Font font{};
-  for (std::size_t code = 0; code < font.size(); ++code)
-    font[code].fill(static_cast<std::uint8_t>(code));
-  return font;
-}
 
 // Canvas bytes R, G, B, A, read as one little-endian number.
 constexpr Rgba kBlack = 0xff000000;
@@ -43,7 +36,7 @@ class Painter : public testing::Test {
     painter.Paint(FrameUpdate{.cells = {{CellIndex(row, col), look}}, .cursor = {}, .all = false});
   }
 
-  Cp437Font font = TestFont();
+  Cp437Font font = CodeFont();
   ScreenPainter painter{font, false};
   ScreenCells cells{};
 };
@@ -82,7 +75,7 @@ TEST(MonochromePainter, ShowsAttributesTheMonochromeWay) {
       {0x1f, kBlack, kLightGrey},    // any background is inverse
       {0x00, kBlack, kBlack},        // nothing to see
   };
-  const Cp437Font font = TestFont();
+  const Cp437Font font = CodeFont();
   for (const Case& c : cases) {
     ScreenPainter painter(font, true);
     painter.Paint(FrameUpdate{

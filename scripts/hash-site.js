@@ -1,0 +1,131 @@
+#!/usr/bin/env node
+// Makes a linked page a site that browsers may keep:
+//   scripts/hash-site.js PAGE SITE
+// PAGE holds the page under its plain names (index.html, the manifest,
+// lettervloed.js, lettervloed.wasm, the icons). SITE gets every file but
+// index.html and the manifest named by its contents, name.<hash>.ext, whose
+// bytes never change, so a host may let browsers keep it for ever; the names
+// rewritten in index.html and the manifest, which are asked for again on
+// each visit; index.html's theme colour the manifest's; and the service
+// worker sw.js (web/service_worker.js) with the build's files and its name.
+// A file in SITE that is not of this build goes, and so do the compressed
+// copies (.gz, .br) beside a file it rewrites; those beside a file it keeps
+// stay.
+'use strict';
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const kRevalidated = ['index.html', 'manifest.webmanifest'];
+const kWorker = 'sw.js';
+const kWorkerSource = path.join(__dirname, '..', 'web', 'service_worker.js');
+const kCompressedCopy = /\.(gz|br)$/;
+
+function contentHash(bytes) {
+  return crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 12);
+}
+
+// name.ext as name.<hash of bytes>.ext.
+function hashedName(name, bytes) {
+  const ext = path.extname(name);
+  return `${path.basename(name, ext)}.${contentHash(bytes)}${ext}`;
+}
+
+function escapeRegExp(text) {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+// `text` with each quoted plain name ('lettervloed.js', "icon-192.png") as
+// `names` maps it.
+function renamed(text, names) {
+  let result = text;
+  for (const [plain, hashed] of names) {
+    result = result.replace(new RegExp(`(["'])${escapeRegExp(plain)}\\1`, 'g'), `$1${hashed}$1`);
+  }
+  return result;
+}
+
+function withThemeColour(html, colour) {
+  const meta = /(<meta name="theme-color" content=")[^"]*(")/;
+  if (!meta.test(html)) throw new Error('index.html has no <meta name="theme-color">');
+  return html.replace(meta, `$1${colour}$2`);
+}
+
+// The service worker: the build's files for its cache, under a name that
+// changes with any of them.
+function worker(files) {
+  const build = contentHash(
+    files.map(([name, bytes]) => `${name} ${contentHash(bytes)}\n`).join(''),
+  );
+  const list = ['./', ...files.map(([name]) => name).filter((name) => name !== 'index.html')];
+  return (
+    '// Written by scripts/hash-site.js: the build and its files.\n' +
+    `const kBuild = ${JSON.stringify({id: build, files: list})};\n` +
+    fs.readFileSync(kWorkerSource, 'utf8')
+  );
+}
+
+// The site's files of PAGE, as [name, bytes], the worker last.
+function build(page) {
+  const plain = fs
+    .readdirSync(page)
+    .filter((name) => fs.statSync(path.join(page, name)).isFile())
+    .sort();
+  for (const name of kRevalidated) {
+    if (!plain.includes(name)) throw new Error(`${page} has no ${name}`);
+  }
+  const names = new Map();
+  const files = [];
+  for (const name of plain.filter((file) => !kRevalidated.includes(file))) {
+    const bytes = fs.readFileSync(path.join(page, name));
+    names.set(name, hashedName(name, bytes));
+    files.push([names.get(name), bytes]);
+  }
+  const manifest = renamed(fs.readFileSync(path.join(page, 'manifest.webmanifest'), 'utf8'), names);
+  const html = withThemeColour(
+    renamed(fs.readFileSync(path.join(page, 'index.html'), 'utf8'), names),
+    JSON.parse(manifest).theme_color,
+  );
+  files.push(['manifest.webmanifest', Buffer.from(manifest)], ['index.html', Buffer.from(html)]);
+  files.push([kWorker, Buffer.from(worker(files))]);
+  return files;
+}
+
+// Writes the build into `site`: the hashed files first, then what names
+// them, so that a server never hands out a name whose file is missing.
+function writeSite(site, files) {
+  fs.mkdirSync(site, {recursive: true});
+  for (const [name, bytes] of files) {
+    const file = path.join(site, name);
+    if (fs.existsSync(file) && fs.readFileSync(file).equals(bytes)) continue;
+    for (const copy of ['.gz', '.br']) fs.rmSync(file + copy, {force: true});
+    fs.writeFileSync(`${file}.part`, bytes);
+    fs.renameSync(`${file}.part`, file);
+  }
+  const kept = new Set(files.map(([name]) => name));
+  for (const name of fs.readdirSync(site)) {
+    if (!kept.has(name) && !kept.has(name.replace(kCompressedCopy, ''))) {
+      fs.rmSync(path.join(site, name), {recursive: true, force: true});
+    }
+  }
+}
+
+function hashSite(page, site) {
+  writeSite(site, build(page));
+}
+
+module.exports = {hashSite};
+
+if (require.main === module) {
+  const [page, site] = process.argv.slice(2);
+  if (!page || !site) {
+    console.error('usage: scripts/hash-site.js PAGE SITE');
+    process.exit(2);
+  }
+  try {
+    hashSite(page, site);
+  } catch (error) {
+    console.error(`hash-site: ${error.message}`);
+    process.exit(1);
+  }
+}

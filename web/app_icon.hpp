@@ -1,0 +1,28 @@
+// The page's icons, painted at build time (make_icons) from its own font and
+// the PC's colours: the title screen in small, its shaded frame around the
+// banner's L.
+#pragma once
+
+#include <vector>
+
+#include "console/web/font_builder.hpp"
+#include "console/web/screen_painter.hpp"
+
+namespace web {
+
+// A square picture, row by row.
+struct Picture {
+  int size_px = 0;
+  std::vector<console::Rgba> pixels;
+  console::Rgba At(int x, int y) const { return pixels[static_cast<std::size_t>(y * size_px + x)]; }
+};
+
+// The app's icon, `size_px` a multiple of 192 or of 256 (192, 512): the
+// shade, the double frame and the banner's L in blocks, as the title draws
+// them, at a whole scale.
+Picture PaintAppIcon(const console::Cp437Font& font, int size_px);
+
+// The tab's icon, 32 px: the font's L at twice its size on the title's blue.
+Picture PaintTabIcon(const console::Cp437Font& font);
+
+}  // namespace web
