@@ -1,8 +1,6 @@
 // The page around the screen: its size, keys, taps, the touch keys and the
 // sound switch.
 (function () {
-  const kWidth = 640;
-  const kHeight = 400;
   const canvas = document.getElementById('screen');
   const answer = document.getElementById('answer');
   const sound = document.getElementById('sound');
@@ -23,19 +21,27 @@
   // edges soften.
   const kWholeShare = 0.95; // of the area that fits
   function screenSize(width, height) {
-    const fits = Math.min(width / kWidth, height / kHeight);
+    const pixelsWide = ConsoleWeb.width;
+    const pixelsHigh = ConsoleWeb.height;
+    const fits = Math.min(width / pixelsWide, height / pixelsHigh);
     const whole = Math.floor(fits);
     if (whole >= 1 && (whole / fits) ** 2 >= kWholeShare)
-      return {scale: 1, rendering: 'pixelated', width: kWidth * whole, height: kHeight * whole};
+      return {
+        scale: 1,
+        rendering: 'pixelated',
+        width: pixelsWide * whole,
+        height: pixelsHigh * whole,
+      };
     return {
       scale: Math.max(1, Math.ceil(fits)),
       rendering: 'auto',
-      width: Math.floor(kWidth * fits),
-      height: Math.floor(kHeight * fits),
+      width: Math.floor(pixelsWide * fits),
+      height: Math.floor(pixelsHigh * fits),
     };
   }
 
   function fit() {
+    if (ConsoleWeb.width === 0) return; // until the program says its size
     const ratio = window.devicePixelRatio || 1;
     const space = screenSpace.getBoundingClientRect();
     // The space's device pixels, from the whole device pixel it starts on.
@@ -66,7 +72,7 @@
     );
   }
   watchRatio();
-  fit();
+  ConsoleWeb.onScreenSize = fit;
 
   function writeText(address, text) {
     stringToUTF8(text.slice(0, 16), address, 64);

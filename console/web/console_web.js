@@ -1,12 +1,11 @@
 // The console's side in the page: the canvas the screen is painted on, the
 // one sleep of the program, and the tones on the Web Audio clock.
 //
-// The program's 640 x 400 pixels go to a canvas of their own; the canvas
-// shown holds `scale` x `scale` of its pixels for each of them, copied
-// whole (nearest neighbour), and the page gives it its size on the page.
+// The program's pixels (it says how many, as it starts) go to a canvas of
+// their own; the canvas shown holds `scale` x `scale` of its pixels for each
+// of them, copied whole (nearest neighbour), and the page gives it its size
+// on the page.
 const ConsoleWeb = (function () {
-  const kWidth = 640;
-  const kHeight = 400;
   // Square waves as the PC speaker makes them, from their odd harmonics;
   // the browser leaves out those above half the sample rate.
   const kHarmonics = 255;
@@ -92,9 +91,9 @@ const ConsoleWeb = (function () {
     const buffer = HEAPU8.buffer;
     if (image === null || image.data.buffer !== buffer || image.pixels !== pixels) {
       image = new ImageData(
-        new Uint8ClampedArray(buffer, pixels, kWidth * kHeight * 4),
-        kWidth,
-        kHeight,
+        new Uint8ClampedArray(buffer, pixels, ConsoleWeb.width * ConsoleWeb.height * 4),
+        ConsoleWeb.width,
+        ConsoleWeb.height,
       );
       image.pixels = pixels;
     }
@@ -122,8 +121,13 @@ const ConsoleWeb = (function () {
     blits: 0,
     sleeps: 0,
     lastBlitMs: 0,
+    // The screen's pixels, as the program gives them; 0 until it starts.
+    width: 0,
+    height: 0,
     // Set by the page: called when the answer field opens or closes.
     onCursorShown: null,
+    // Set by the page: called once the screen's size is known.
+    onScreenSize: null,
     // Set by the page: called with the screen's rows as text when they change.
     onScreenText: null,
     // Set by the page's test mode: every tone scheduled.
@@ -134,21 +138,31 @@ const ConsoleWeb = (function () {
 
     attach(canvas) {
       const pixels = document.createElement('canvas');
-      pixels.width = kWidth;
-      pixels.height = kHeight;
       source = pixels.getContext('2d', {alpha: false});
       pixels.addEventListener('contextrestored', () => ConsoleWeb.repaint());
       display = canvas.getContext('2d', {alpha: false});
     },
 
+    // From the program as it starts: the screen's size in pixels.
+    screenSize(width, height) {
+      ConsoleWeb.width = width;
+      ConsoleWeb.height = height;
+      source.canvas.width = width;
+      source.canvas.height = height;
+      image = null;
+      if (ConsoleWeb.onScreenSize) ConsoleWeb.onScreenSize();
+    },
+
     // The shown canvas's pixels for each screen pixel, a whole number.
     setScale(newScale) {
       const canvas = display.canvas;
-      if (canvas.width === kWidth * newScale && canvas.height === kHeight * newScale) return;
+      const width = ConsoleWeb.width;
+      const height = ConsoleWeb.height;
+      if (canvas.width === width * newScale && canvas.height === height * newScale) return;
       scale = newScale;
-      canvas.width = kWidth * scale;
-      canvas.height = kHeight * scale;
-      copyToDisplay(0, 0, kWidth, kHeight);
+      canvas.width = width * scale;
+      canvas.height = height * scale;
+      copyToDisplay(0, 0, width, height);
     },
 
     blit(pixels, x, y, width, height) {
@@ -176,7 +190,7 @@ const ConsoleWeb = (function () {
     repaint() {
       if (image === null) return;
       source.putImageData(imageOn(image.pixels), 0, 0);
-      copyToDisplay(0, 0, kWidth, kHeight);
+      copyToDisplay(0, 0, ConsoleWeb.width, ConsoleWeb.height);
     },
 
     wake() {

@@ -24,6 +24,8 @@ EM_JS(void, web_cursor_shown, (bool shown), { ConsoleWeb.cursorShown(shown); });
 // The screen's 25 rows as text, for the page's copy that assistive technology reads.
 EM_JS(void, web_screen_text, (const char* text), { ConsoleWeb.screenText(UTF8ToString(text)); });
 EM_JS(bool, web_page_hidden, (), { return document.hidden; });
+// The screen's size in pixels, before anything is painted.
+EM_JS(void, web_screen_size, (int width, int height), { ConsoleWeb.screenSize(width, height); });
 EM_JS(double, web_performance_now_ms, (), { return performance.now(); });
 // Milliseconds since the local midnight.
 EM_JS(double, web_time_of_day_ms, (), {
@@ -54,6 +56,7 @@ WebTerminal* WebTerminal::current_ = nullptr;
 WebTerminal::WebTerminal(PageClock& clock, bool monochrome)
     : clock_(clock), monochrome_(monochrome), painter_(TerminusFont(), monochrome) {
   current_ = this;
+  web_screen_size(kScreenWidthPx, kScreenHeightPx);
   // A page opened in a background tab starts with its clock standing still.
   SetHidden(web_page_hidden());
 }
