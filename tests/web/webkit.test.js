@@ -1,0 +1,54 @@
+// The page in WebKit (MiniBrowser through WebKitWebDriver, under Xvfb): the
+// title screen as the native program shows it, and a turn played with keys
+// to its answer and points.
+'use strict';
+const {describe, before, after, test} = require('node:test');
+const assert = require('node:assert/strict');
+const d = require('./driver.js');
+const {gridOf, wordsInGrid, advanceUntilShown, openTurn} = require('./turn_steps.js');
+const {missingWebKit, startWebKit} = require('./webkit.js');
+
+const skip = missingWebKit();
+
+describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+  let webkit;
+  let site;
+  let facts;
+  before(async () => {
+    site = await d.serveTestSite();
+    webkit = await startWebKit();
+    const page = await d.openGame(webkit.browser, site);
+    facts = await page.evaluate(() => lettervloedTest.facts());
+  });
+  after(async () => {
+    if (webkit) await webkit.close();
+    if (site) await site.close();
+  });
+
+  test("the title screen is the native program's, on the canvas too", async () => {
+    const page = await d.openGame(webkit.browser, site);
+    const native = d.native().menu.colour;
+    assert.deepEqual((await d.screenText(page)).split('\n'), native.text.split('\n'));
+    assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs});
+    const pixels = await d.canvasPixels(page);
+    assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), []);
+    await page.close();
+  });
+
+  test('a turn: the space bar before the first mark, the word typed, 12 points', async () => {
+    const page = await openTurn(webkit.browser, site);
+    await d.press(page, 'x');
+    await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
+    const letters = gridOf(facts, await d.cells(page)).map((cell) => cell.letter);
+    const words = letters.flatMap((_, first) => wordsInGrid(d.native().words, letters, first));
+    assert.equal(words.length, 1, `words in the grid: ${words}`);
+    await d.press(page, ' ');
+    await d.waitForText(page, 'Toets uw antwoord in');
+    for (const letter of words[0].toLowerCase()) await d.press(page, letter);
+    await d.waitForText(page, words[0]);
+    await d.press(page, 'Enter');
+    await advanceUntilShown(page, '║ Speler 1 .... 12 ║');
+    await d.waitForText(page, 'GOED : U verdient 12 punten');
+    await page.close();
+  });
+});
