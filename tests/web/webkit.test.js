@@ -19,20 +19,25 @@ describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, (
     webkit = await startWebKit();
     const page = await d.openGame(webkit.browser, site);
     facts = await page.evaluate(() => lettervloedTest.facts());
+    await page.close();
   });
   after(async () => {
     if (webkit) await webkit.close();
     if (site) await site.close();
   });
 
-  test("the title screen is the native program's, on the canvas too", async () => {
-    const page = await d.openGame(webkit.browser, site);
-    const native = d.native().menu.colour;
-    assert.deepEqual((await d.screenText(page)).split('\n'), native.text.split('\n'));
-    assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs});
-    const pixels = await d.canvasPixels(page);
-    assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), []);
-    await page.close();
+  test("the title screen is the native program's, on the canvas too, ?mono too", async () => {
+    for (const [query, native] of [
+      ['', d.native().menu.colour],
+      ['?mono', d.native().menu.mono],
+    ]) {
+      const page = await d.openGame(webkit.browser, site, query);
+      assert.deepEqual((await d.screenText(page)).split('\n'), native.text.split('\n'), query);
+      assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs}, query);
+      const pixels = await d.canvasPixels(page);
+      assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), [], query);
+      await page.close();
+    }
   });
 
   test('a turn: the space bar before the first mark, the word typed, 12 points', async () => {
