@@ -13,7 +13,7 @@ const {
   advanceTo,
   advanceSeconds,
   settle,
-  advanceUntilShown,
+  answer,
   openTurn,
 } = require('./turn_steps.js');
 
@@ -101,13 +101,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
       first,
     );
     assert.equal(words.length, 1, `words in the grid: ${words}`);
-    await d.press(page, ' ');
-    await d.waitForText(page, 'Toets uw antwoord in');
-    for (const letter of words[0].toLowerCase()) await d.press(page, letter);
-    await d.waitForText(page, words[0]);
-    await d.press(page, 'Enter');
-    await advanceUntilShown(page, '║ Speler 1 .... 11 ║');
-    await d.waitForText(page, 'GOED : U verdient 11 punten');
+    await answer(page, words[0], 11);
 
     // The turn's tones as the queue has them, each starting where the
     // one before it stopped: the call to the keyboard, the mark, the space bar.

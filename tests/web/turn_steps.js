@@ -72,6 +72,18 @@ async function advanceUntilShown(page, text) {
   await d.waitForText(page, text);
 }
 
+// The space bar, `word` typed in lower case, Enter, and the clock moved on
+// until the one player's score shows the `points` the answer is right for.
+async function answer(page, word, points) {
+  await d.press(page, ' ');
+  await d.waitForText(page, 'Toets uw antwoord in');
+  for (const letter of word.toLowerCase()) await d.press(page, letter);
+  await d.waitForText(page, word);
+  await d.press(page, 'Enter');
+  await advanceUntilShown(page, `║ Speler 1 ....${String(points).padStart(3)} ║`);
+  await d.waitForText(page, `GOED : U verdient ${points} punten`);
+}
+
 // A game for one player, at the ready prompt, on virtual time.
 async function openTurn(browser, site) {
   const page = await d.openGame(browser, site);
@@ -92,6 +104,6 @@ module.exports = {
   advanceTo,
   advanceSeconds,
   settle,
-  advanceUntilShown,
+  answer,
   openTurn,
 };

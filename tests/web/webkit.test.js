@@ -5,7 +5,7 @@
 const {describe, before, after, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
-const {gridOf, wordsInGrid, advanceUntilShown, openTurn} = require('./turn_steps.js');
+const {gridOf, wordsInGrid, answer, openTurn} = require('./turn_steps.js');
 const {missingWebKit, startWebKit} = require('./webkit.js');
 
 const skip = missingWebKit();
@@ -47,13 +47,7 @@ describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, (
     const letters = gridOf(facts, await d.cells(page)).map((cell) => cell.letter);
     const words = letters.flatMap((_, first) => wordsInGrid(d.native().words, letters, first));
     assert.equal(words.length, 1, `words in the grid: ${words}`);
-    await d.press(page, ' ');
-    await d.waitForText(page, 'Toets uw antwoord in');
-    for (const letter of words[0].toLowerCase()) await d.press(page, letter);
-    await d.waitForText(page, words[0]);
-    await d.press(page, 'Enter');
-    await advanceUntilShown(page, '║ Speler 1 .... 12 ║');
-    await d.waitForText(page, 'GOED : U verdient 12 punten');
+    await answer(page, words[0], 12);
     await page.close();
   });
 });
