@@ -89,7 +89,8 @@ async function launch(engine = kEngine, {touch = false} = {}) {
   const executablePath = executableOf(engine);
   const defaultViewport = {width: 1280, height: 900};
   if (engine === 'firefox') {
-    const coarse = {
+    // A touch screen's: a coarse pointer, and touch events as a phone has them.
+    const touchScreen = {
       'ui.primaryPointerCapabilities': 1,
       'ui.allPointerCapabilities': 1,
       'dom.w3c_touch_events.enabled': 1,
@@ -99,7 +100,7 @@ async function launch(engine = kEngine, {touch = false} = {}) {
       executablePath,
       headless: true,
       defaultViewport,
-      extraPrefsFirefox: touch ? coarse : {},
+      extraPrefsFirefox: touch ? touchScreen : {},
     });
   }
   const root = process.getuid && process.getuid() === 0;
