@@ -130,14 +130,16 @@ async function soundLoads(browser, site, how, keepAudioRunning) {
 }
 
 async function main() {
-  const missing = d.missingTools();
+  // Chromium whatever LETTERVLOED_BROWSER says: the figures come from its
+  // DevTools protocol.
+  const missing = d.missingTools('chromium');
   if (missing) {
     console.log(`Browser benchmark skipped: ${missing}`);
     return;
   }
   const shipped = await d.serveShippedSite();
   const site = await d.serveTestSite();
-  const browser = await d.launch();
+  const browser = await d.launch({engine: 'chromium'});
   try {
     // The page that is shipped, from navigation to the full title screen:
     // the menu is drawn in the first frame the program shows, when it first

@@ -1,7 +1,8 @@
 // What the browser tests and benchmarks share: the test build's page served
-// on 127.0.0.1, Debian's chromium headless, real key events, the screen read
-// from the canvas's pixels (beside the page's test hook for its cells), and
-// what the native program shows, to compare the page with.
+// on 127.0.0.1, Debian's chromium or firefox-esr headless (LETTERVLOED_BROWSER),
+// real key events, the screen read from the canvas's pixels (beside the
+// page's test hook for its cells), and what the native program shows, to
+// compare the page with.
 'use strict';
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
@@ -19,14 +20,28 @@ const kShippedSite = path.join(kBuild, 'site');
 const kLinkedTestSite = path.join(kBuild, 'linked', 'test-site');
 const kNativeReference =
   process.env.LETTERVLOED_NATIVE_REFERENCE || path.join(kRoot, 'build', 'web_native_reference');
-// The chromium that CHROMIUM names, else the first on the PATH (Debian's).
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The browsers puppeteer-core drives: Debian's chromium over the DevTools
+// protocol, Debian's firefox-esr over WebDriver BiDi. Each is the one its
+// variable names (CHROMIUM, FIREFOX), else the first on the PATH.
+const kEngines = {
+  chromium: {variable: 'CHROMIUM', program: 'chromium', package: 'chromium'},
+  firefox: {variable: 'FIREFOX', program: 'firefox-esr', package: 'firefox-esr'},
+};
+// The engine the tests run in: LETTERVLOED_BROWSER, chromium unless it says.
+const kEngine = process.env.LETTERVLOED_BROWSER || 'chromium';
+
+// The program that the environment's `variable` names, else the first
+// `program` on the PATH.
+function findProgram(variable, program) {
+  if (process.env[variable]) return process.env[variable];
   const dirs = (process.env.PATH || '').split(path.delimiter);
-  const found = dirs.map((dir) => path.join(dir, 'chromium')).find((file) => fs.existsSync(file));
-  return found || '/usr/bin/chromium';
+  const found = dirs.map((dir) => path.join(dir, program)).find((file) => fs.existsSync(file));
+  return found || path.join('/usr/bin', program);
 }
-const kChromium = findChromium();
+
+function executableOf(engine) {
+  return findProgram(kEngines[engine].variable, kEngines[engine].program);
+}
 
 function hasPuppeteer() {
   try {
@@ -37,9 +52,17 @@ function hasPuppeteer() {
   }
 }
 
-function missingTools() {
+function missingTools(engine = kEngine) {
+  if (!kEngines[engine]) return `no engine "${engine}" (LETTERVLOED_BROWSER: chromium or firefox)`;
   if (!hasPuppeteer()) return 'no puppeteer-core (scripts/setup-deps installs it with npm)';
-  if (!fs.existsSync(kChromium)) return 'no chromium (Debian package chromium)';
+  if (!fs.existsSync(executableOf(engine))) {
+    return `no ${kEngines[engine].program} (Debian package ${kEngines[engine].package})`;
+  }
+  return missingPages();
+}
+
+// What every engine's tests need: both pages built, and the native reference.
+function missingPages() {
   for (const site of [kShippedSite, kTestSite]) {
     if (!fs.existsSync(path.join(site, 'sw.js'))) {
       return `the page is not built in ${site} (scripts/build-web)`;
@@ -68,20 +91,41 @@ function native() {
   return nativeReference;
 }
 
-// `scale` device pixels a CSS pixel, as a real screen has them (the page
-// then lays out in device pixels, which an emulated scale does not).
-async function launch({scale = null} = {}) {
+// The browser of `engine`, headless. With `touch`, one whose pointer is a
+// touch screen's (Firefox's BiDi cannot emulate one a tab, as chromium's
+// page.emulate does, so there it is the whole browser's setting). With
+// `scale`, chromium with that many device pixels a CSS pixel, as a real
+// screen has them (the page then lays out in device pixels, which an
+// emulated scale does not).
+async function launch({engine = kEngine, touch = false, scale = null} = {}) {
   const puppeteer = require('puppeteer-core');
+  const executablePath = executableOf(engine);
+  const defaultViewport = {width: 1280, height: 900};
+  if (engine === 'firefox') {
+    // A touch screen's: a coarse pointer, and touch events as a phone has them.
+    const touchScreen = {
+      'ui.primaryPointerCapabilities': 1,
+      'ui.allPointerCapabilities': 1,
+      'dom.w3c_touch_events.enabled': 1,
+    };
+    return puppeteer.launch({
+      browser: 'firefox',
+      executablePath,
+      headless: true,
+      defaultViewport,
+      extraPrefsFirefox: touch ? touchScreen : {},
+    });
+  }
   const root = process.getuid && process.getuid() === 0;
   return puppeteer.launch({
-    executablePath: kChromium,
+    executablePath,
     headless: true,
     args: [
       ...(root ? ['--no-sandbox'] : []),
       '--window-size=1280,900',
       ...(scale ? [`--force-device-scale-factor=${scale}`] : []),
     ],
-    defaultViewport: scale ? null : {width: 1280, height: 900},
+    defaultViewport: scale ? null : defaultViewport,
   });
 }
 
@@ -259,9 +303,17 @@ async function serveCounted(folder, options = {}) {
 
 // For a suite: serves the test build's page and starts the browser before
 // its tests, and stops both after them. The returned object holds site,
-// browser, the page's facts and the native program's reference.
+// browser, the page's facts and the native program's reference, and
+// touchBrowser(): the browser for a phone's page (kPhone), in Firefox a
+// second one, started when first asked for.
 function servedSite() {
   const suite = {};
+  let touch = null;
+  suite.touchBrowser = async () => {
+    if (kEngine !== 'firefox') return suite.browser;
+    touch = touch || (await launch({touch: true}));
+    return touch;
+  };
   before(async () => {
     suite.site = await serve(kTestSite);
     suite.browser = await launch();
@@ -269,6 +321,7 @@ function servedSite() {
     suite.native = native();
   });
   after(async () => {
+    if (touch) await touch.close();
     if (suite.browser) await suite.browser.close();
     if (suite.site) await suite.site.close();
   });
@@ -277,7 +330,9 @@ function servedSite() {
 
 module.exports = {
   kPhone,
+  findProgram,
   missingTools,
+  missingPages,
   launch,
   setWindow,
   // The test build's page, and the page that is shipped.

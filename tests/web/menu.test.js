@@ -148,7 +148,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
   });
 
   test('on a touch screen the row of keys plays', async () => {
-    const page = await d.openGame(suite.browser, suite.site, '', d.kPhone);
+    const page = await d.openGame(await suite.touchBrowser(), suite.site, '', d.kPhone);
     const labels = await page.$$eval('#touch-keys button', (buttons) =>
       buttons.map((b) => b.textContent),
     );

@@ -43,7 +43,11 @@ describe(
     test('asks for its own files and nothing else', async () => {
       const page = await suite.browser.newPage();
       const asked = [];
-      page.on('request', (request) => asked.push(request.url()));
+      // The icon is the page's own empty data: address, which Firefox
+      // reports as a request and chromium does not.
+      page.on('request', (request) => {
+        if (!request.url().startsWith('data:')) asked.push(request.url());
+      });
       await page.goto(shipped.url);
       await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
       const own = d.shippedFiles().map((name) => shipped.url + name);

@@ -4,71 +4,27 @@
 const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
+const {
+  kGridRows,
+  kGridCols,
+  cellIndex,
+  gridOf,
+  wordsInGrid,
+  advanceTo,
+  advanceSeconds,
+  settle,
+  answer,
+  openTurn,
+} = require('./turn_steps.js');
 
 const skip = d.missingTools();
 
-// The grid's sixteen letters on the screen, field row by field row.
-const kGridRows = [8, 10, 12, 14];
-const kGridCols = [18, 24, 30, 36];
 const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
-
-function cellIndex(facts, row, col) {
-  return (row - 1) * facts.cols + (col - 1);
-}
-
-function gridOf(facts, screen) {
-  const letters = [];
-  for (const row of kGridRows) {
-    for (const col of kGridCols) {
-      const index = cellIndex(facts, row, col);
-      letters.push({letter: String.fromCharCode(screen.codes[index]), attr: screen.attrs[index]});
-    }
-  }
-  return letters;
-}
-
-// The words of the list that run through neighbouring cells of the grid,
-// starting at cell `first`.
-function wordsInGrid(words, letters, first) {
-  const found = [];
-  const walk = (word, at, used) => {
-    if (letters[at] !== word[used.length]) return false;
-    if (used.length === 11) return true;
-    const next = [...used, at];
-    for (let to = 0; to < 16; ++to) {
-      const near =
-        Math.abs(Math.floor(to / 4) - Math.floor(at / 4)) <= 1 &&
-        Math.abs((to % 4) - (at % 4)) <= 1;
-      if (near && !next.includes(to) && walk(word, to, next)) return true;
-    }
-    return false;
-  };
-  for (const word of words) {
-    if (walk(word, first, [])) found.push(word);
-  }
-  return found;
-}
 
 // Console time at the start of tick `tick`, in milliseconds, and a
 // microsecond more.
 function tickStartMs(facts, tick) {
   return d.ticksInSeconds(facts, tick) * 1000 + 0.001;
-}
-
-async function advanceTo(page, ms) {
-  await page.evaluate((to) => lettervloedTest.advance(to - lettervloedTest.nowMs()), ms);
-}
-
-// To the n-th change of the second from now.
-async function advanceSeconds(page, n) {
-  const now = await page.evaluate(() => lettervloedTest.nowMs());
-  await advanceTo(page, (Math.floor(now / 1000) + n) * 1000 + 0.001);
-}
-
-// A real moment for the page to act on what it was given: where nothing
-// is to change.
-function settle() {
-  return new Promise((resolve) => setTimeout(resolve, 100));
 }
 
 // Polls until `check` (async) gives true, for ten seconds at most.
@@ -77,17 +33,6 @@ async function eventually(check, what) {
     if (Date.now() > end) throw new Error(`never: ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
-}
-
-// A game for one player, at the ready prompt, on virtual time.
-async function openTurn(browser, site) {
-  const page = await d.openGame(browser, site);
-  await page.evaluate(() => lettervloedTest.virtualTime());
-  await d.press(page, '1');
-  await d.waitForText(page, 'Kies het aantal spelers');
-  await d.press(page, '1');
-  await d.waitForText(page, 'Druk op een toets');
-  return page;
 }
 
 async function tones(page) {
@@ -161,20 +106,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
       first,
     );
     assert.equal(words.length, 1, `words in the grid: ${words}`);
-    await d.press(page, ' ');
-    await d.waitForText(page, 'Toets uw antwoord in');
-    for (const letter of words[0].toLowerCase()) await d.press(page, letter);
-    await d.waitForText(page, words[0]);
-    await d.press(page, 'Enter');
-    // The rest of the word is shown a letter a second, then the points.
-    const scored = '║ Speler 1 .... 11 ║';
-    for (let second = 0; second < 20; ++second) {
-      if ((await d.screenText(page)).includes(scored)) break;
-      await advanceSeconds(page, 1);
-      await settle();
-    }
-    await d.waitForText(page, 'GOED : U verdient 11 punten');
-    await d.waitForText(page, scored);
+    await answer(page, words[0], 11);
 
     // The turn's tones as the queue has them, each starting where the
     // one before it stopped: the call to the keyboard, the mark, the space bar.
@@ -267,7 +199,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
   });
 
   test('on a phone the answer comes from its own keyboard', async () => {
-    const page = await d.openGame(suite.browser, suite.site, '', d.kPhone);
+    const page = await d.openGame(await suite.touchBrowser(), suite.site, '', d.kPhone);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     for (const [key, shows] of [
       ['1', 'Kies het aantal spelers'],

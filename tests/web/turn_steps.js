@@ -1,0 +1,109 @@
+// The steps of a turn that the turn's tests share in every engine: the grid
+// read from the page's cells, the words that run through it, the page's
+// virtual clock moved on.
+'use strict';
+const d = require('./driver.js');
+
+// The grid's sixteen letters on the screen, field row by field row.
+const kGridRows = [8, 10, 12, 14];
+const kGridCols = [18, 24, 30, 36];
+
+function cellIndex(facts, row, col) {
+  return (row - 1) * facts.cols + (col - 1);
+}
+
+function gridOf(facts, screen) {
+  const letters = [];
+  for (const row of kGridRows) {
+    for (const col of kGridCols) {
+      const index = cellIndex(facts, row, col);
+      letters.push({letter: String.fromCharCode(screen.codes[index]), attr: screen.attrs[index]});
+    }
+  }
+  return letters;
+}
+
+// The words of the list that run through neighbouring cells of the grid,
+// starting at cell `first`.
+function wordsInGrid(words, letters, first) {
+  const found = [];
+  const walk = (word, at, used) => {
+    if (letters[at] !== word[used.length]) return false;
+    if (used.length === 11) return true;
+    const next = [...used, at];
+    for (let to = 0; to < 16; ++to) {
+      const near =
+        Math.abs(Math.floor(to / 4) - Math.floor(at / 4)) <= 1 &&
+        Math.abs((to % 4) - (at % 4)) <= 1;
+      if (near && !next.includes(to) && walk(word, to, next)) return true;
+    }
+    return false;
+  };
+  for (const word of words) {
+    if (walk(word, first, [])) found.push(word);
+  }
+  return found;
+}
+
+async function advanceTo(page, ms) {
+  await page.evaluate((to) => lettervloedTest.advance(to - lettervloedTest.nowMs()), ms);
+}
+
+// To the n-th change of the second from now.
+async function advanceSeconds(page, n) {
+  const now = await page.evaluate(() => lettervloedTest.nowMs());
+  await advanceTo(page, (Math.floor(now / 1000) + n) * 1000 + 0.001);
+}
+
+// A real moment for the page to act on what it was given: where nothing
+// is to change.
+function settle() {
+  return new Promise((resolve) => setTimeout(resolve, 100));
+}
+
+// A second at a time until the screen shows `text`, for 20 seconds at most
+// (the rest of the word is shown a letter a second, then the points).
+async function advanceUntilShown(page, text) {
+  for (let second = 0; second < 20; ++second) {
+    if ((await d.screenText(page)).includes(text)) break;
+    await advanceSeconds(page, 1);
+    await settle();
+  }
+  await d.waitForText(page, text);
+}
+
+// The space bar, `word` typed in lower case, Enter, and the clock moved on
+// until the one player's score shows the `points` the answer is right for.
+async function answer(page, word, points) {
+  await d.press(page, ' ');
+  await d.waitForText(page, 'Toets uw antwoord in');
+  for (const letter of word.toLowerCase()) await d.press(page, letter);
+  await d.waitForText(page, word);
+  await d.press(page, 'Enter');
+  await advanceUntilShown(page, `║ Speler 1 ....${String(points).padStart(3)} ║`);
+  await d.waitForText(page, `GOED : U verdient ${points} punten`);
+}
+
+// A game for one player, at the ready prompt, on virtual time.
+async function openTurn(browser, site) {
+  const page = await d.openGame(browser, site);
+  await page.evaluate(() => lettervloedTest.virtualTime());
+  await d.press(page, '1');
+  await d.waitForText(page, 'Kies het aantal spelers');
+  await d.press(page, '1');
+  await d.waitForText(page, 'Druk op een toets');
+  return page;
+}
+
+module.exports = {
+  kGridRows,
+  kGridCols,
+  cellIndex,
+  gridOf,
+  wordsInGrid,
+  advanceTo,
+  advanceSeconds,
+  settle,
+  answer,
+  openTurn,
+};

@@ -1,0 +1,53 @@
+// The page in WebKit (MiniBrowser through WebKitWebDriver, under Xvfb): the
+// title screen as the native program shows it, and a turn played with keys
+// to its answer and points.
+'use strict';
+const {describe, before, after, test} = require('node:test');
+const assert = require('node:assert/strict');
+const d = require('./driver.js');
+const {gridOf, wordsInGrid, answer, openTurn} = require('./turn_steps.js');
+const {missingWebKit, startWebKit} = require('./webkit.js');
+
+const skip = missingWebKit();
+
+describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+  let webkit;
+  let site;
+  let facts;
+  before(async () => {
+    site = await d.serveTestSite();
+    webkit = await startWebKit();
+    const page = await d.openGame(webkit.browser, site);
+    facts = await page.evaluate(() => lettervloedTest.facts());
+    await page.close();
+  });
+  after(async () => {
+    if (webkit) await webkit.close();
+    if (site) await site.close();
+  });
+
+  test("the title screen is the native program's, on the canvas too, ?mono too", async () => {
+    for (const [query, native] of [
+      ['', d.native().menu.colour],
+      ['?mono', d.native().menu.mono],
+    ]) {
+      const page = await d.openGame(webkit.browser, site, query);
+      assert.deepEqual((await d.screenText(page)).split('\n'), native.text.split('\n'), query);
+      assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs}, query);
+      const pixels = await d.canvasPixels(page);
+      assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), [], query);
+      await page.close();
+    }
+  });
+
+  test('a turn: the space bar before the first mark, the word typed, 12 points', async () => {
+    const page = await openTurn(webkit.browser, site);
+    await d.press(page, 'x');
+    await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
+    const letters = gridOf(facts, await d.cells(page)).map((cell) => cell.letter);
+    const words = letters.flatMap((_, first) => wordsInGrid(d.native().words, letters, first));
+    assert.equal(words.length, 1, `words in the grid: ${words}`);
+    await answer(page, words[0], 12);
+    await page.close();
+  });
+});
