@@ -5,14 +5,6 @@
 
 namespace shell {
 
-bool NextGame::PlayCode(std::string_view typed) {
-  const std::optional<game::GameCode> code = game::ParseGameCode(typed);
-  if (!code) return false;
-  mode_ = Mode::kCode;
-  code_ = *code;
-  return true;
-}
-
 void NextGame::UseWords(game::WordListId id, std::string letters) {
   words_id_ = std::move(id);
   letters_ = std::move(letters);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "game/game_code.hpp"
 #include "game/share_line.hpp"
@@ -18,9 +17,11 @@ class NextGame {
   void PlayRandom() { mode_ = Mode::kRandom; }
   // The day's game, on the date each game begins.
   void PlayDaily() { mode_ = Mode::kDaily; }
-  // The game of `typed`, read as --game reads it; false, and nothing
-  // changed, when it is no code.
-  bool PlayCode(std::string_view typed);
+  // The game of `code`.
+  void PlayCode(game::GameCode code) {
+    mode_ = Mode::kCode;
+    code_ = code;
+  }
 
   // The words of the games from the next one: `letters`, twelve capitals
   // each, known as `id`; for the built-in ones, none known as the default id.

@@ -150,10 +150,10 @@ TEST_F(CodedGame, ThePagesChoicesApplyFromTheNextGame) {
   const game::GameCode kSecondCode{0x1234567890};
   const std::string words = "FIETSENMAKERZONNEBLOEMENIJZERWINKELS";
   NextGame next;
-  next.PlayCode("7QK2-9MXA");
+  next.PlayCode(k7QK29MXA);
   const std::vector<TurnPlan> right(10, TurnPlan{0, true});
   ScriptGame(k7QK29MXA, 1, right, {}, [&] {
-    ASSERT_TRUE(next.PlayCode(game::GameCodeText(kSecondCode)));
+    next.PlayCode(kSecondCode);
     next.UseWords(game::OwnWordList(words), words);
   });
   ScriptGame(kSecondCode, 1, right, words);

@@ -24,15 +24,11 @@ TEST(NextGame, PutsItsCodeIntoTheSettings) {
   next.Apply(settings, {2026, 12, 19});
   EXPECT_EQ(settings.coded->day, (game::CalendarDate{2026, 12, 19})) << "the date of each game";
 
-  EXPECT_TRUE(next.PlayCode("7qk29mxa"));
-  for (const char* not_a_code : {"", "7QK2-9MX", "7QK2-9MXAB", "7QK2 9MXA", "7QK2-9MXU"}) {
-    SCOPED_TRACE(not_a_code);
-    EXPECT_FALSE(next.PlayCode(not_a_code));
-    next.Apply(settings, kDay);
-    ASSERT_TRUE(settings.coded);
-    EXPECT_EQ(settings.coded->code, k7QK29MXA) << "the code before stays";
-    EXPECT_FALSE(settings.coded->day);
-  }
+  next.PlayCode(k7QK29MXA);
+  next.Apply(settings, kDay);
+  ASSERT_TRUE(settings.coded);
+  EXPECT_EQ(settings.coded->code, k7QK29MXA);
+  EXPECT_FALSE(settings.coded->day);
 
   next.PlayRandom();
   next.Apply(settings, kDay);

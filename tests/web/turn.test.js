@@ -7,25 +7,7 @@ const d = require('./driver.js');
 
 const skip = d.missingTools();
 
-// The grid's sixteen letters on the screen, field row by field row.
-const kGridRows = [8, 10, 12, 14];
-const kGridCols = [18, 24, 30, 36];
 const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
-
-function cellIndex(facts, row, col) {
-  return (row - 1) * facts.cols + (col - 1);
-}
-
-function gridOf(facts, screen) {
-  const letters = [];
-  for (const row of kGridRows) {
-    for (const col of kGridCols) {
-      const index = cellIndex(facts, row, col);
-      letters.push({letter: String.fromCharCode(screen.codes[index]), attr: screen.attrs[index]});
-    }
-  }
-  return letters;
-}
 
 // The words of the list that run through neighbouring cells of the grid,
 // starting at cell `first`.
@@ -53,16 +35,6 @@ function wordsInGrid(words, letters, first) {
 // microsecond more.
 function tickStartMs(facts, tick) {
   return d.ticksInSeconds(facts, tick) * 1000 + 0.001;
-}
-
-async function advanceTo(page, ms) {
-  await page.evaluate((to) => lettervloedTest.advance(to - lettervloedTest.nowMs()), ms);
-}
-
-// To the n-th change of the second from now.
-async function advanceSeconds(page, n) {
-  const now = await page.evaluate(() => lettervloedTest.nowMs());
-  await advanceTo(page, (Math.floor(now / 1000) + n) * 1000 + 0.001);
 }
 
 // A real moment for the page to act on what it was given: where nothing
@@ -102,24 +74,24 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     const ready = (await tones(page)).length;
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
-    const shown = gridOf(suite.facts, await d.cells(page));
+    const shown = d.gridOf(suite.facts, await d.cells(page));
     assert.ok(shown.every((cell) => /^[A-Z]$/.test(cell.letter) && cell.attr === 0x1f));
 
     for (const change of [1, 2]) {
-      await advanceSeconds(page, 1);
+      await d.advanceSeconds(page, 1);
       await settle();
       assert.ok(
-        gridOf(suite.facts, await d.cells(page)).every((cell) => cell.attr === 0x1f),
+        d.gridOf(suite.facts, await d.cells(page)).every((cell) => cell.attr === 0x1f),
         `${change}`,
       );
     }
-    await advanceSeconds(page, 1);
+    await d.advanceSeconds(page, 1);
     await page.waitForFunction(
       (at) => lettervloedTest.screen().attrs.includes(at),
       {polling: 20},
       kMarked,
     );
-    const marked = gridOf(suite.facts, await d.cells(page));
+    const marked = d.gridOf(suite.facts, await d.cells(page));
     const first = marked.findIndex((cell) => cell.attr === kMarked);
     assert.equal(marked.filter((cell) => cell.attr === kMarked).length, 1);
     // The canvas shows the cells, the mark in its shown phase at the change of the second.
@@ -130,14 +102,13 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     );
 
     // The mark blinks: its letter gone a quarter second later, back after another.
-    const markRow = kGridRows[Math.floor(first / 4)];
-    const markCol = kGridCols[first % 4];
+    const mark = d.gridCell(Math.floor(first / 4) + 1, (first % 4) + 1);
     const {glyphHeight, glyphWidth, palette, blinkPhaseMs} = suite.facts;
     const letterShown = async () => {
       const pixels = await d.canvasPixels(page);
       for (let line = 0; line < glyphHeight; ++line) {
         for (let x = 0; x < glyphWidth; ++x) {
-          const pixel = d.cellPixel(pixels, suite.facts, markRow - 1, markCol - 1, line, x);
+          const pixel = d.cellPixel(pixels, suite.facts, mark.row - 1, mark.col - 1, line, x);
           if (pixel === palette[0]) return true;
         }
       }
@@ -145,9 +116,9 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     };
     assert.equal(await letterShown(), true);
     const markedAt = await page.evaluate(() => lettervloedTest.nowMs());
-    await advanceTo(page, markedAt + blinkPhaseMs);
+    await d.advanceTo(page, markedAt + blinkPhaseMs);
     await eventually(async () => !(await letterShown()), 'the letter gone');
-    await advanceTo(page, markedAt + 2 * blinkPhaseMs);
+    await d.advanceTo(page, markedAt + 2 * blinkPhaseMs);
     await eventually(letterShown, 'the letter back');
 
     const words = wordsInGrid(
@@ -165,7 +136,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     const scored = '║ Speler 1 .... 11 ║';
     for (let second = 0; second < 20; ++second) {
       if ((await d.screenText(page)).includes(scored)) break;
-      await advanceSeconds(page, 1);
+      await d.advanceSeconds(page, 1);
       await settle();
     }
     await d.waitForText(page, 'GOED : U verdient 11 punten');
@@ -208,11 +179,11 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await d.press(page, ' ');
     await d.waitForText(page, 'Toets uw antwoord in');
     const armed = await page.evaluate(() => lettervloedTest.ticks());
-    await advanceTo(page, tickStartMs(suite.facts, armed + 454));
+    await d.advanceTo(page, tickStartMs(suite.facts, armed + 454));
     await settle();
     const text = await d.screenText(page);
     assert.ok(text.includes('Toets uw antwoord in') && !text.includes('Uw tijd is om'));
-    await advanceTo(page, tickStartMs(suite.facts, armed + 455));
+    await d.advanceTo(page, tickStartMs(suite.facts, armed + 455));
     await d.waitForText(page, 'Uw tijd is om !!!!!');
     await page.close();
   });
@@ -224,7 +195,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     const before = await d.cells(page);
     // The dialog finds the colours by writing a blank at row 25, column 79,
     // and leaves it light grey on black.
-    before.attrs[cellIndex(suite.facts, 25, 79)] = 0x07;
+    before.attrs[d.cellIndex(suite.facts, 25, 79)] = 0x07;
     const pixels = await d.canvasPixels(page);
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Spel afbreken? (J/N)');
