@@ -16,6 +16,7 @@
   const kOwnList = 'eigen';
   const kGameModes = {willekeurig: 0, dag: 1, code: 2};
   const kWordKinds = {ingebouwd: 0, woordenboek: 1, eigen: 2};
+  const kPieceBytes = 64 * 1024;
 
   const byId = (id) => document.getElementById(id);
   const canvas = byId('screen');
@@ -24,8 +25,11 @@
   const wordList = byId('word-list');
   const filePicker = byId('word-file');
   const gameNote = byId('game-note');
+  const wordsShown = byId('words');
   const wordsNote = byId('words-note');
+  const pending = byId('choice-pending');
   const report = byId('word-report');
+  const licence = byId('dictionary-licence').content.textContent.trim();
   const share = byId('share');
   const shareLine = byId('share-line');
   const shareDone = byId('share-done');
@@ -33,7 +37,7 @@
   const dictionaryFile = dictionary.dataset.file;
 
   let game = {mode: 'willekeurig', code: ''};
-  let words = {kind: 'ingebouwd', text: ''};
+  let words = {kind: 'ingebouwd', note: '', report: ''};
   // Resolves the program's wait while the address holds a code that is none.
   let started = null;
   // One word file at a time.
@@ -51,6 +55,18 @@
     handBytes(new TextEncoder().encode(text));
   }
 
+  // Hands `bytes` to the program's reader a piece at a time, so that its
+  // memory stays small whatever the browser reads at once; false once the
+  // reader refuses the file.
+  function feedWords(bytes) {
+    for (let at = 0; at < bytes.length; at += kPieceBytes) {
+      const piece = bytes.subarray(at, at + kPieceBytes);
+      handBytes(piece);
+      if (!Module._lettervloed_words_feed(piece.length)) return false;
+    }
+    return true;
+  }
+
   // Reads the word file `name` from `stream` with the program's reader:
   // its report, and how many words it gives.
   async function readWords(name, stream) {
@@ -59,8 +75,7 @@
     for (;;) {
       const {done, value} = await reader.read();
       if (done) break;
-      handBytes(value);
-      if (!Module._lettervloed_words_feed(value.length)) {
+      if (!feedWords(value)) {
         reader.cancel();
         break;
       }
@@ -129,7 +144,7 @@
 
   // Puts `choice` ({mode, code}) in use for the next games; false, with a
   // note under the screen, when its code is none.
-  function chooseGame(choice) {
+  function chooseGame(choice, chosen = true) {
     hand(choice.code);
     const shown = Module._lettervloed_choose_game(kGameModes[choice.mode]);
     if (!shown) {
@@ -140,6 +155,7 @@
     }
     game = {mode: choice.mode, code: UTF8ToString(shown)};
     gameNote.textContent = '';
+    if (chosen) pending.hidden = false;
     showGame();
     if (started) started();
     started = null;
@@ -197,74 +213,64 @@
 
   // ---- The words ----
 
-  function showWords() {
+  // The words in use, or a note on them instead, with the report under it:
+  // a file's as the reader gives it, open when the file is refused.
+  function showWords(note = words.note, text = words.report, refused = false) {
     wordList.value = words.kind;
-    wordsNote.textContent = words.text;
+    wordsNote.textContent = note;
+    report.textContent = text;
+    wordsShown.classList.toggle('refused', refused);
+    wordsShown.open = refused;
+    wordsShown.hidden = note === '';
   }
 
-  function showReport(text, refused) {
-    const [first, ...rest] = text.trimEnd().split('\n');
-    report.querySelector('summary').textContent = refused
-      ? `${first}: deze lijst is niet genomen.`
-      : first;
-    report.querySelector('pre').textContent = rest.join('\n');
-    report.open = refused;
-    report.hidden = false;
-  }
-
-  // The file read last in use as `kind`, `count` words from `source`.
-  function useWords(kind, count, source) {
+  // The file read last in use as `kind`, `count` words from `source` with
+  // its report; `chosen` by the player now, not taken again as the page opens.
+  function useWords(kind, count, source, text, chosen = true) {
     const name = UTF8ToString(Module._lettervloed_use_words(kWordKinds[kind]));
-    const number = count.toLocaleString('nl-NL');
-    const texts = {
-      ingebouwd: '',
-      woordenboek:
-        `Woorden vanaf het volgende spel: het hele woordenboek, ${number} woorden uit de ` +
-        'woordenlijst van OpenTaal (opentaal.org, BSD-licentie).',
-      eigen: `Woorden vanaf het volgende spel: ${source}, ${number} woorden (${name}).`,
-    };
-    words = {kind, text: texts[kind]};
+    const number = `${count.toLocaleString('nl-NL')} ${count === 1 ? 'woord' : 'woorden'}`;
+    const notes = {ingebouwd: '', woordenboek: number, eigen: `${source}: ${number}, ${name}`};
+    words = {kind, note: notes[kind], report: kind === 'ingebouwd' ? '' : text};
     store(kWordsKey, kind);
+    if (chosen) pending.hidden = false;
     showWords();
   }
 
   // Runs `task` after the word files before it.
   function queue(task) {
     reading = reading.then(task).catch(() => {
-      wordsNote.textContent = 'Deze woorden konden niet worden gelezen.';
+      showWords('deze woorden konden niet worden gelezen', '', true);
     });
     return reading;
   }
 
   function takeFile(file) {
     return queue(async () => {
-      wordsNote.textContent = `${file.name} wordt gelezen…`;
+      showWords(`${file.name} lezen…`, '');
       const read = await readWords(file.name, file.stream());
-      showReport(read.report, read.count === 0);
       if (read.count === 0) {
-        showWords();
+        showWords(`${file.name}: geen bruikbaar woord, niet genomen`, read.report, true);
         return;
       }
       const lines = UTF8ToString(Module._lettervloed_words_lines());
-      useWords('eigen', read.count, file.name);
+      useWords('eigen', read.count, file.name, read.report);
       await keepOwnList({name: file.name, report: read.report, lines});
     });
   }
 
   // The own list kept in the browser, read again; false when none is kept.
-  async function takeKeptList() {
+  async function takeKeptList(chosen = true) {
     const list = await keptOwnList();
     if (!list) return false;
     const read = await readWords(list.name, textStream(list.lines));
     if (read.count === 0) return false;
-    showReport(list.report, false);
-    useWords('eigen', read.count, list.name);
+    useWords('eigen', read.count, list.name, list.report, chosen);
     return true;
   }
 
-  function takeDictionary() {
+  function takeDictionary(chosen = true) {
     return queue(async () => {
-      wordsNote.textContent = 'Het hele woordenboek wordt geladen…';
+      showWords('woordenboek laden…', '');
       let read = null;
       try {
         const response = await fetch(dictionaryFile);
@@ -273,12 +279,10 @@
         read = null;
       }
       if (!read || read.count === 0) {
-        showWords();
-        wordsNote.textContent = 'Het hele woordenboek kon niet worden geladen.';
+        showWords('het woordenboek kon niet worden geladen', '', true);
         return;
       }
-      report.hidden = true;
-      useWords('woordenboek', read.count);
+      useWords('woordenboek', read.count, '', licence, chosen);
     });
   }
 
@@ -293,7 +297,6 @@
     if (kind === 'ingebouwd') {
       queue(async () => {
         useWords('ingebouwd', 0);
-        report.hidden = true;
         await forgetOwnList();
       });
     } else if (kind === 'woordenboek') {
@@ -311,6 +314,13 @@
     filePicker.value = '';
     canvas.focus();
   });
+
+  // The report opens above the row of the choices, over the screen.
+  function placeReport() {
+    report.style.bottom = `${innerHeight - wordsNote.getBoundingClientRect().top}px`;
+  }
+  wordsShown.addEventListener('toggle', placeReport);
+  window.addEventListener('resize', placeReport);
 
   // A file dropped anywhere on the page.
   const carriesFiles = (event) => Array.from(event.dataTransfer.types).includes('Files');
@@ -332,9 +342,16 @@
   // The words chosen before, read again as the page opens.
   function takeStoredWords() {
     const kind = stored(kWordsKey);
-    if (kind === 'woordenboek' && dictionaryFile) takeDictionary();
-    if (kind === 'eigen') queue(takeKeptList);
+    if (kind === 'woordenboek' && dictionaryFile) takeDictionary(false);
+    if (kind === 'eigen') queue(() => takeKeptList(false));
   }
+
+  // The program took the choices as a game began; the line to share of the
+  // game before goes, and the screen has its room again.
+  Module.onChoicesTaken = () => {
+    pending.hidden = true;
+    share.hidden = true;
+  };
 
   // ---- Sharing ----
 
@@ -384,7 +401,7 @@
   Module.choicesMade = () => {
     takeStoredWords();
     const first = addressGame() || storedGame() || game;
-    if (chooseGame(first)) return Promise.resolve();
+    if (chooseGame(first, false)) return Promise.resolve();
     gameMode.value = 'code';
     codeField.hidden = false;
     codeField.value = first.code;

@@ -16,6 +16,11 @@ EM_JS(int, web_local_date, (), {
   return now.getFullYear() * 10000 + (now.getMonth() + 1) * 100 + now.getDate();
 });
 
+// Tells the page that a game took the choices made so far.
+EM_JS(void, web_choices_taken, (), {
+  if (Module.onChoicesTaken) Module.onChoicesTaken();
+});
+
 namespace web {
 namespace {
 
@@ -36,6 +41,7 @@ const char* Answer(std::string text) {
 void TakeChoices(shell::RunSettings& settings) {
   const int date = web_local_date();
   next_game.Apply(settings, {date / 10000, date / 100 % 100, date % 100});
+  web_choices_taken();
 }
 
 std::string_view HandedText() {
