@@ -6,8 +6,12 @@
 // sent, and the tab's CPU and its timers, animation frames and wake-ups a
 // second while the menu waits. On the test build's page, which shows when
 // the marks come: the same during a reveal and at the answer field, key to
-// canvas painted, and the JavaScript heap.
+// canvas painted, and the JavaScript heap. The whole dictionary: its file's
+// size compressed, and on the page that is shipped the time from choosing it
+// to the words ready, and to the first question of a game that plays them.
 'use strict';
+const fs = require('node:fs');
+const zlib = require('node:zlib');
 const d = require('../../tests/web/driver.js');
 
 const kLoads = 10;
@@ -15,6 +19,7 @@ const kIdleSeconds = 20;
 const kRevealSeconds = 10;
 const kKeys = 100;
 const kAnswerSeconds = 5;
+const kDictionaryLoads = 5;
 
 // Counts the page's timer and animation-frame callbacks as they run.
 function countCallbacks() {
@@ -78,6 +83,67 @@ function loadLines(what, figures) {
   line(
     '  timers, animation frames, wake-ups a second',
     `${figures.timers.toFixed(2)}, ${figures.frames.toFixed(2)}, ${figures.wakes.toFixed(2)}`,
+  );
+}
+
+// The whole dictionary's file, compressed as a host would send it.
+function dictionarySizes() {
+  const file = fs.readFileSync(d.shippedSiteFile('woorden.txt'));
+  line('the whole dictionary (woorden.txt)', `${file.length} B`);
+  line(
+    '  gzip -9, brotli -11',
+    `${zlib.gzipSync(file, {level: 9}).length} B, ${
+      zlib.brotliCompressSync(file, {params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11}}).length
+    } B`,
+  );
+}
+
+// From choosing "hele woordenboek" on a fresh page to its words ready for
+// the next game; then from the key that starts a game to its first question
+// drawn, the words loaded on the way.
+async function dictionaryTimes(browser, shipped) {
+  const toReady = [];
+  const toGame = [];
+  for (let i = 0; i < kDictionaryLoads; ++i) {
+    // Storage of its own: nothing chosen before.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(shipped.url);
+    await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+    toReady.push(
+      await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const list = document.getElementById('word-list');
+            const note = document.getElementById('words-note');
+            const start = performance.now();
+            new MutationObserver((_, observer) => {
+              if (!note.textContent.endsWith(' woorden')) return;
+              observer.disconnect();
+              resolve(performance.now() - start);
+            }).observe(note, {childList: true, characterData: true, subtree: true});
+            list.value = 'woordenboek';
+            list.dispatchEvent(new Event('change'));
+          }),
+      ),
+    );
+    await page.evaluate(() => {
+      window.benchKey = null;
+      window.addEventListener('keydown', (event) => (window.benchKey = event.timeStamp), true);
+    });
+    const sleeps = await page.evaluate(() => ConsoleWeb.sleeps);
+    await d.press(page, '1');
+    await page.waitForFunction((n) => ConsoleWeb.sleeps > n, {}, sleeps);
+    toGame.push(await page.evaluate(() => ConsoleWeb.lastBlitMs - window.benchKey));
+    await context.close();
+  }
+  line(
+    `choosing the whole dictionary to its words ready, median / worst of ${kDictionaryLoads}`,
+    `${median(toReady).toFixed(1)} / ${Math.max(...toReady).toFixed(1)} ms`,
+  );
+  line(
+    '  then the key "1" to the game\'s first question drawn',
+    `${median(toGame).toFixed(1)} / ${Math.max(...toGame).toFixed(1)} ms`,
   );
 }
 
@@ -191,6 +257,9 @@ async function main() {
       `${(JSHeapUsedSize / 1024).toFixed(0)} / ${(JSHeapTotalSize / 1024).toFixed(0)} KB`,
     );
     line('WebAssembly memory', `${await game.evaluate(() => HEAPU8.length / 1048576)} MB`);
+
+    dictionarySizes();
+    await dictionaryTimes(browser, shipped);
   } finally {
     await browser.close();
     await site.close();

@@ -9,9 +9,9 @@
 
 #include "console/clock.hpp"
 #include "console/keys.hpp"
+#include "console/present.hpp"
 #include "console/web/cp437_font.hpp"
 #include "console/web/json_list.hpp"
-#include "console/present.hpp"
 #include "console/web/screen_painter.hpp"
 #include "console/web/web_terminal.hpp"
 

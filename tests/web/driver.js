@@ -298,8 +298,9 @@ module.exports = {
   // The test build's page, and the page that is shipped.
   serveTestSite: (options) => serve(kTestSite, options),
   serveShippedSite: (options) => serve(kShippedSite, options),
-  // A file of the test build's page, as built.
+  // A file of the test build's page, or of the page that is shipped, as built.
   testSiteFile: (name) => path.join(kTestSite, name),
+  shippedSiteFile: (name) => path.join(kShippedSite, name),
   native,
   nativeDraws,
   nativeWordReport,
