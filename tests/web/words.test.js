@@ -198,8 +198,13 @@ describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}
   });
 
   test('the whole dictionary: fetched when chosen, one game drawn from it', async () => {
-    const {page, context} = await openFresh(`?spel=${kCode}`);
-    const fetched = () => suite.site.stats.requests.filter((name) => name === '/woorden.txt');
+    const context = await suite.browser.createBrowserContext();
+    const page = await context.newPage();
+    const asked = [];
+    page.on('request', (request) => asked.push(new URL(request.url()).pathname));
+    const fetched = () => asked.filter((name) => /^\/woorden\.([0-9a-f]+\.)?txt$/.test(name));
+    await page.goto(`${suite.site.url}?spel=${kCode}`);
+    await d.waitForText(page, 'Kies een mogelijkheid');
     assert.deepEqual(fetched(), [], 'not before it is chosen');
     const dictionary = d.testSiteFile('woorden.txt');
     const count = Number(
@@ -220,7 +225,7 @@ describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}
     // Under it, its source and licence.
     assert.match(shown.report, /^Lettervloed's whole dictionary .*OpenTaal's/s);
     assert.match(shown.report, /Copyright \(c\) 2020 OpenTaal .*Redistribution and use/s);
-    assert.deepEqual(fetched(), ['/woorden.txt']);
+    assert.equal(fetched().length, 1);
     const draws = d.jsonLines(d.nativeDraws(['--words', dictionary, kCode]));
     assert.ok(
       draws.some((turn) => !suite.native.words.includes(turn.word)),
