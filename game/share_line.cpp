@@ -16,6 +16,14 @@ std::uint64_t Fnv1a64(std::string_view bytes) {
   return hash;
 }
 
+}  // namespace
+
+WordListId OwnWordList(std::string_view letters) {
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(Fnv1a64(letters) >> 32));
+  return {WordListId::Kind::kOwn, hex};
+}
+
 std::string WordListText(const WordListId& words) {
   switch (words.kind) {
     case WordListId::Kind::kDictionary:
@@ -26,14 +34,6 @@ std::string WordListText(const WordListId& words) {
       break;
   }
   return "ingebouwde woorden";
-}
-
-}  // namespace
-
-WordListId OwnWordList(std::string_view letters) {
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(Fnv1a64(letters) >> 32));
-  return {WordListId::Kind::kOwn, hex};
 }
 
 std::string ShareLine(const CodedGame& game, const WordListId& words,

@@ -16,12 +16,17 @@ struct WordListId {
   enum class Kind { kBuiltIn, kDictionary, kOwn };
   Kind kind = Kind::kBuiltIn;
   std::string fingerprint;  // kOwn: eight hex digits of the words
+  friend bool operator==(const WordListId&, const WordListId&) = default;
 };
 
 // An own list, known by the top 32 bits of the 64-bit FNV-1a hash of its
 // usable words in order (twelve capitals each, one after the other): the
 // same words give the same fingerprint whatever the file's bytes were.
 WordListId OwnWordList(std::string_view letters);
+
+// The words as the share line names them: "ingebouwde woorden", "hele
+// woordenboek" or "eigen lijst 3f9a1c2e".
+std::string WordListText(const WordListId& words);
 
 // For example
 //   Lettervloed spel 7QK2-9MXA | ingebouwde woorden | Speler 1: 54 (12 11 9 0 10 0 3 5 4 0)

@@ -97,6 +97,16 @@ bool IsControl(char32_t code) {
 
 }  // namespace
 
+std::string WordLines(std::string_view letters) {
+  std::string lines;
+  lines.reserve(letters.size() / kWordLength * (kWordLength + 1));
+  for (std::size_t at = 0; at + kWordLength <= letters.size(); at += kWordLength) {
+    lines += letters.substr(at, kWordLength);
+    lines += '\n';
+  }
+  return lines;
+}
+
 WordFileReader::WordFileReader() {
   // Reserved, not touched: only the pages the words fill are ever resident.
   entries_.reserve(2 * kMaxFileWords);

@@ -41,6 +41,9 @@ struct WordFileContents {
   std::size_t WordCount() const { return letters.size() / kWordLength; }
 };
 
+// Words of twelve capitals, one after the other, as a word file: one a line.
+std::string WordLines(std::string_view letters);
+
 // Reads a word file piece by piece: memory stays bounded whatever the
 // length of the file.
 class WordFileReader {

@@ -17,6 +17,9 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const kRevalidated = ['index.html', 'manifest.webmanifest'];
+// Asked for only when the player chooses it (the whole dictionary): the
+// worker keeps it once asked for, and never fetches it as it installs.
+const kOnDemand = ['woorden.txt'];
 const kWorker = 'sw.js';
 const kWorkerSource = path.join(__dirname, '..', 'web', 'service_worker.js');
 const kCompressedCopy = /\.(gz|br)$/;
@@ -53,11 +56,16 @@ function withThemeColour(html, colour) {
 
 // The service worker: the build's files for its cache, under a name that
 // changes with any of them.
-function worker(files) {
+function worker(files, onDemand) {
   const build = contentHash(
     files.map(([name, bytes]) => `${name} ${contentHash(bytes)}\n`).join(''),
   );
-  const list = ['./', ...files.map(([name]) => name).filter((name) => name !== 'index.html')];
+  const list = [
+    './',
+    ...files
+      .map(([name]) => name)
+      .filter((name) => name !== 'index.html' && !onDemand.includes(name)),
+  ];
   return (
     '// Written by scripts/hash-site.js: the build and its files.\n' +
     `const kBuild = ${JSON.stringify({id: build, files: list})};\n` +
@@ -87,7 +95,8 @@ function build(page) {
     JSON.parse(manifest).theme_color,
   );
   files.push(['manifest.webmanifest', Buffer.from(manifest)], ['index.html', Buffer.from(html)]);
-  files.push([kWorker, Buffer.from(worker(files))]);
+  const onDemand = kOnDemand.filter((name) => names.has(name)).map((name) => names.get(name));
+  files.push([kWorker, Buffer.from(worker(files, onDemand))]);
   return files;
 }
 

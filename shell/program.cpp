@@ -1,5 +1,6 @@
 #include "shell/program.hpp"
 
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -32,10 +33,25 @@ void ShareGame(const RunSettings& settings) {
   settings.share(game::ShareLine(*settings.coded, settings.word_list, players));
 }
 
+// The settings' words, unless they are the ones loaded, and their code, for
+// the games from now on.
+void TakeSettings(RunSettings& settings, std::optional<game::WordListId>& loaded) {
+  if (loaded != settings.word_list) {
+    game::LoadWordList(std::move(settings.file_words));
+    loaded = settings.word_list;
+  }
+  game::Game.Code.reset();
+  if (settings.coded) game::Game.Code = settings.coded->code;
+}
+
 // One game, from the question of the number of players to its results;
 // `game_running` hears when it begins and when it is over, however it ends.
 // False when the players went back to the menu.
-bool PlayOneGame(const RunSettings& settings) {
+bool PlayOneGame(RunSettings& settings, std::optional<game::WordListId>& loaded) {
+  if (settings.before_game) {
+    settings.before_game(settings);
+    TakeSettings(settings, loaded);
+  }
   struct Running {
     explicit Running(const RunSettings& settings) : tell(settings.game_running) { Tell(true); }
     ~Running() { Tell(false); }
@@ -93,15 +109,14 @@ void MainMenu() {
 int RunLettervloed(RunSettings settings) {
   InitScreen();
   InitGlobals();
-  game::LoadWordList(std::move(settings.file_words));
-  game::Game.Code.reset();
-  if (settings.coded) game::Game.Code = settings.coded->code;
+  std::optional<game::WordListId> loaded;
+  TakeSettings(settings, loaded);
   screens::DrawTitleScreen();
   while (!Shell.QuitFlag) {
     try {
       MainMenu();
       if (Shell.MenuChoice == 1) {
-        if (PlayOneGame(settings)) screens::DrawTitleScreen();
+        if (PlayOneGame(settings, loaded)) screens::DrawTitleScreen();
       } else if (Shell.MenuChoice == 2) {
         instructions::ShowInstructions();
         screens::DrawTitleScreen();

@@ -31,6 +31,12 @@ struct RunSettings {
   // and false when it is over, played to its results or abandoned. The page
   // sets it, to ask before it is left during a game.
   std::function<void(bool running)> game_running{};
+  // Called as each game begins, before the question of the number of
+  // players: the page puts the words and code chosen since into the
+  // settings, so that a game never changes once begun. New words go in
+  // `file_words` with a `word_list` of their own; they are loaded when
+  // `word_list` is not the one loaded.
+  std::function<void(RunSettings&)> before_game{};
 };
 
 // Runs the whole program on the installed console devices; returns the exit

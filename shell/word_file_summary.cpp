@@ -41,4 +41,9 @@ std::string WordFileSummary(std::string_view path, const game::WordFileContents&
   return text;
 }
 
+std::string WordFileReport(std::string_view path, const game::WordFileContents& contents) {
+  if (contents.error.empty()) return WordFileSummary(path, contents);
+  return std::string(path) + ": " + contents.error + "\n";
+}
+
 }  // namespace shell

@@ -13,4 +13,8 @@ namespace shell {
 // first examples.
 std::string WordFileSummary(std::string_view path, const game::WordFileContents& contents);
 
+// The summary, or for a file that cannot be used at all the reason:
+// "PATH: REASON".
+std::string WordFileReport(std::string_view path, const game::WordFileContents& contents);
+
 }  // namespace shell

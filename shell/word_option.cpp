@@ -10,18 +10,13 @@ WordOption TakeWordOption(const Options& options) {
   if (!options.words) return taken;
   game::WordFileContents contents = ReadWordFile(*options.words);
   const std::string path = ShownArgument(*options.words);
-  if (!contents.error.empty()) {
-    taken.exit_status = 1;
-    taken.err = "lettervloed: " + path + ": " + contents.error + "\n";
-    return taken;
-  }
-  const bool usable = contents.WordCount() > 0;
-  if (options.check) {
+  const bool usable = contents.WordCount() > 0;  // none when the file is refused
+  if (options.check && contents.error.empty()) {
     taken.exit_status = usable ? 0 : 1;
     taken.out = WordFileSummary(path, contents);
   } else if (!usable) {
     taken.exit_status = 1;
-    taken.err = "lettervloed: " + WordFileSummary(path, contents);
+    taken.err = "lettervloed: " + WordFileReport(path, contents);
   } else {
     taken.words = std::move(contents.letters);
   }

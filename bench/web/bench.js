@@ -9,7 +9,12 @@
 // the answer field, key to canvas painted, and the JavaScript heap; then the
 // menu after a key has started the sound and a reveal, with the audio
 // context asleep between tones and again left running, as it was before.
+// The whole dictionary: its file's size compressed, and on the page that is
+// shipped the time from choosing it to the words ready, and to the first
+// question of a game that plays them.
 'use strict';
+const fs = require('node:fs');
+const zlib = require('node:zlib');
 const d = require('../../tests/web/driver.js');
 const {sampleCpu, cpuShares} = require('./process_cpu.js');
 
@@ -20,6 +25,7 @@ const kBeepSettleMs = 2000;
 const kRevealSeconds = 10;
 const kKeys = 100;
 const kAnswerSeconds = 5;
+const kDictionaryLoads = 5;
 
 // Counts the page's timer and animation-frame callbacks as they run.
 function countCallbacks() {
@@ -129,6 +135,67 @@ async function soundLoads(browser, site, how, keepAudioRunning) {
   await page.close();
 }
 
+// The whole dictionary's file, compressed as a host would send it.
+function dictionarySizes() {
+  const file = fs.readFileSync(d.linkedTestSiteFile('woorden.txt'));
+  line('the whole dictionary (woorden.txt)', `${file.length} B`);
+  line(
+    '  gzip -9, brotli -11',
+    `${zlib.gzipSync(file, {level: 9}).length} B, ${
+      zlib.brotliCompressSync(file, {params: {[zlib.constants.BROTLI_PARAM_QUALITY]: 11}}).length
+    } B`,
+  );
+}
+
+// From choosing "hele woordenboek" on a fresh page to its words ready for
+// the next game; then from the key that starts a game to its first question
+// drawn, the words loaded on the way.
+async function dictionaryTimes(browser, shipped) {
+  const toReady = [];
+  const toGame = [];
+  for (let i = 0; i < kDictionaryLoads; ++i) {
+    // Storage of its own: nothing chosen before.
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(shipped.url);
+    await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+    toReady.push(
+      await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const list = document.getElementById('word-list');
+            const note = document.getElementById('words-note');
+            const start = performance.now();
+            new MutationObserver((_, observer) => {
+              if (!note.textContent.endsWith(' woorden')) return;
+              observer.disconnect();
+              resolve(performance.now() - start);
+            }).observe(note, {childList: true, characterData: true, subtree: true});
+            list.value = 'woordenboek';
+            list.dispatchEvent(new Event('change'));
+          }),
+      ),
+    );
+    await page.evaluate(() => {
+      window.benchKey = null;
+      window.addEventListener('keydown', (event) => (window.benchKey = event.timeStamp), true);
+    });
+    const sleeps = await page.evaluate(() => ConsoleWeb.sleeps);
+    await d.press(page, '1');
+    await page.waitForFunction((n) => ConsoleWeb.sleeps > n, {}, sleeps);
+    toGame.push(await page.evaluate(() => ConsoleWeb.lastBlitMs - window.benchKey));
+    await context.close();
+  }
+  line(
+    `choosing the whole dictionary to its words ready, median / worst of ${kDictionaryLoads}`,
+    `${median(toReady).toFixed(1)} / ${Math.max(...toReady).toFixed(1)} ms`,
+  );
+  line(
+    '  then the key "1" to the game\'s first question drawn',
+    `${median(toGame).toFixed(1)} / ${Math.max(...toGame).toFixed(1)} ms`,
+  );
+}
+
 async function main() {
   // Chromium whatever LETTERVLOED_BROWSER says: the figures come from its
   // DevTools protocol.
@@ -236,6 +303,9 @@ async function main() {
 
     await soundLoads(browser, site, '', false);
     await soundLoads(browser, site, ', the context left running', true);
+
+    dictionarySizes();
+    await dictionaryTimes(browser, shipped);
   } finally {
     await browser.close();
     await site.close();

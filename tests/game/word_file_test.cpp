@@ -35,6 +35,17 @@ std::vector<std::string> Words(const WordFileContents& contents) {
   return words;
 }
 
+// The usable words written one a line read back as the same words, all
+// usable: how the page keeps an own list and the whole dictionary.
+TEST(WordFile, ItsWordsWrittenOneALineReadBackTheSame) {
+  const WordFileContents read =
+      ReadAll("# mijn lijst\nzwangerschap\nCoördinaties\nfiets\naankondiging\nzwangerschap\n");
+  EXPECT_EQ(WordLines(read.letters), "AANKONDIGING\nZWANGERSCHAP\n");
+  const WordFileContents again = ReadAll(WordLines(read.letters));
+  EXPECT_EQ(again.letters, read.letters);
+  EXPECT_EQ(again.skipped, (Counts{0, 0, 0, 0}));
+}
+
 TEST(WordFile, FoldsAndSkips) {
   const struct {
     const char* what;

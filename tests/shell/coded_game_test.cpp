@@ -5,6 +5,7 @@
 #include "game/letter_grid.hpp"
 #include "game/turn_draws.hpp"
 #include "shell/command_line.hpp"
+#include "shell/next_game.hpp"
 #include "shell/program.hpp"
 #include "tests/game/game_fixture.hpp"
 
@@ -30,9 +31,10 @@ class CodedGame : public testing::Test {
 
   // From the menu, a game of `plans.size()` turns for `players`, the words
   // typed those of `code`'s turns 1, 2, ... in order, drawn from `file_words`
-  // (or the built-in words).
-  void ScriptGame(game::GameCode code, int players, const std::vector<TurnPlan>& plans,
-                  const std::string& file_words = {}) {
+  // (or the built-in words); `at_results` runs when the results show.
+  void ScriptGame(
+      game::GameCode code, int players, const std::vector<TurnPlan>& plans,
+      const std::string& file_words = {}, const std::function<void()>& at_results = [] {}) {
     game::LoadWordList(file_words);
     auto& t = vc.terminal;
     t.TypeWhenShown("Kies een mogelijkheid", "1")
@@ -62,8 +64,7 @@ class CodedGame : public testing::Test {
       }
       AwaitVerdict();
     }
-    t.When(
-        RowShowing(12, "UITSLAG"), [] {}, "x");
+    t.When(RowShowing(12, "UITSLAG"), at_results, "x");
   }
 
   // The turn's verdict, so that the next turn's steps wait for its prompt.
@@ -141,6 +142,33 @@ TEST_F(CodedGame, OneLineForEachGamePlayedToItsEnd) {
                                               "Lettervloed spel 7QK2-9MXA | ingebouwde woorden"
                                               " | Speler 1: 120 (12 12 12 12 12 12 12 12 12 12)"}))
       << "the same code replayed gives the same words";
+}
+
+// The page's choices, made while a game runs (here at its results), are
+// taken as the next game begins: its words and code, and its share line.
+TEST_F(CodedGame, ThePagesChoicesApplyFromTheNextGame) {
+  const game::GameCode kSecondCode{0x1234567890};
+  const std::string words = "FIETSENMAKERZONNEBLOEMENIJZERWINKELS";
+  NextGame next;
+  next.PlayCode(k7QK29MXA);
+  const std::vector<TurnPlan> right(10, TurnPlan{0, true});
+  ScriptGame(k7QK29MXA, 1, right, {}, [&] {
+    next.PlayCode(kSecondCode);
+    next.UseWords(game::OwnWordList(words), words);
+  });
+  ScriptGame(kSecondCode, 1, right, words);
+  int games = 0;
+  const std::vector<std::string> shared = Run({.before_game = [&](RunSettings& settings) {
+    ++games;
+    next.Apply(settings, game::CalendarDate{2026, 12, 18});
+  }});
+  EXPECT_EQ(games, 2);
+  EXPECT_EQ(shared,
+            (std::vector<std::string>{"Lettervloed spel 7QK2-9MXA | ingebouwde woorden"
+                                      " | Speler 1: 120 (12 12 12 12 12 12 12 12 12 12)",
+                                      "Lettervloed spel " + game::GameCodeText(kSecondCode) +
+                                          " | eigen lijst " + game::OwnWordList(words).fingerprint +
+                                          " | Speler 1: 120 (12 12 12 12 12 12 12 12 12 12)"}));
 }
 
 TEST_F(CodedGame, WithoutACodeNothingIsShared) {

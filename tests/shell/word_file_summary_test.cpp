@@ -41,5 +41,13 @@ TEST(WordFileSummary, GivesCountsAndTheFirstExamples) {
   EXPECT_EQ(WordFileSummary("leeg.txt", ReadAll("# nothing\n\n")), "leeg.txt: no usable word\n");
 }
 
+// What the page shows of a file: the summary, or why it cannot be used.
+TEST(WordFileSummary, ReportsARefusedFileByItsReason) {
+  const game::WordFileContents latin1 = ReadAll("zonnebloemen\ncaf\xe9\n");
+  EXPECT_EQ(WordFileReport("oud.txt", latin1), "oud.txt: line 2 is not UTF-8\n");
+  const game::WordFileContents one = ReadAll("zwangerschap\n");
+  EXPECT_EQ(WordFileReport("een.txt", one), WordFileSummary("een.txt", one));
+}
+
 }  // namespace
 }  // namespace shell

@@ -20,6 +20,10 @@ const kShippedSite = path.join(kBuild, 'site');
 const kLinkedTestSite = path.join(kBuild, 'linked', 'test-site');
 const kNativeReference =
   process.env.LETTERVLOED_NATIVE_REFERENCE || path.join(kRoot, 'build', 'web_native_reference');
+// The native program, and its tool that prints the draws of game codes.
+const kNativeGame = process.env.LETTERVLOED_GAME || path.join(kRoot, 'build', 'lettervloed');
+const kCodeDraws =
+  process.env.LETTERVLOED_CODE_DRAWS || path.join(kRoot, 'build', 'game_code_draws');
 // The browsers puppeteer-core drives: Debian's chromium over the DevTools
 // protocol, Debian's firefox-esr over WebDriver BiDi. Each is the one its
 // variable names (CHROMIUM, FIREFOX), else the first on the PATH.
@@ -68,8 +72,8 @@ function missingPages() {
       return `the page is not built in ${site} (scripts/build-web)`;
     }
   }
-  if (!fs.existsSync(kNativeReference)) {
-    return `the native build has no ${kNativeReference} (cmake --build build)`;
+  for (const tool of [kNativeReference, kNativeGame, kCodeDraws]) {
+    if (!fs.existsSync(tool)) return `the native build has no ${tool} (cmake --build build)`;
   }
   return null;
 }
@@ -89,6 +93,30 @@ function native() {
     nativeReference = JSON.parse(childProcess.execFileSync(kNativeReference, {encoding: 'utf8'}));
   }
   return nativeReference;
+}
+
+// The native draws of game codes or days (YYYY-MM-DD), each turn's as
+// game_code_draws prints them: `args` are its arguments.
+function nativeDraws(args) {
+  return childProcess.execFileSync(kCodeDraws, args, {encoding: 'utf8'});
+}
+
+// What the native program says of the word file `name` in `dir` with
+// --check: its report, or why the file is refused.
+function nativeWordReport(dir, name) {
+  const run = childProcess.spawnSync(kNativeGame, ['--words', name, '--check'], {
+    cwd: dir,
+    encoding: 'utf8',
+  });
+  return run.stdout || run.stderr.replace(/^lettervloed: /, '');
+}
+
+// JSON lines, an object each.
+function jsonLines(text) {
+  return text
+    .trim()
+    .split('\n')
+    .map((line) => JSON.parse(line));
 }
 
 // The browser of `engine`, headless. With `touch`, one whose pointer is a
@@ -274,6 +302,47 @@ function cellsUnlike(pixels, facts, codes, attrs) {
   return unlike;
 }
 
+// The cells of the grid's sixteen letters on the screen, field row by field row.
+const kGridRows = [8, 10, 12, 14];
+const kGridCols = [18, 24, 30, 36];
+
+function cellIndex(facts, row, col) {
+  return (row - 1) * facts.cols + (col - 1);
+}
+
+// The screen's row and column of the grid's field row and column (all from
+// 1), as a turn's draws give its path.
+function gridCell(fieldRow, fieldCol) {
+  return {row: kGridRows[fieldRow - 1], col: kGridCols[fieldCol - 1]};
+}
+
+function gridCellIndex(facts, fieldRow, fieldCol) {
+  const {row, col} = gridCell(fieldRow, fieldCol);
+  return cellIndex(facts, row, col);
+}
+
+// The grid's letters and their attributes, field row by field row.
+function gridOf(facts, screen) {
+  const letters = [];
+  for (let row = 1; row <= 4; ++row) {
+    for (let col = 1; col <= 4; ++col) {
+      const index = gridCellIndex(facts, row, col);
+      letters.push({letter: String.fromCharCode(screen.codes[index]), attr: screen.attrs[index]});
+    }
+  }
+  return letters;
+}
+
+async function advanceTo(page, ms) {
+  await page.evaluate((to) => lettervloedTest.advance(to - lettervloedTest.nowMs()), ms);
+}
+
+// Virtual time to the n-th change of the second from now.
+async function advanceSeconds(page, n) {
+  const now = await page.evaluate(() => lettervloedTest.nowMs());
+  await advanceTo(page, (Math.floor(now / 1000) + n) * 1000 + 0.001);
+}
+
 // `ticks` clock ticks in seconds, at the page's tick rate.
 function ticksInSeconds(facts, ticks) {
   return (ticks * facts.ticksPerSecondDen) / facts.ticksPerSecondNum;
@@ -341,7 +410,12 @@ module.exports = {
   shippedFiles: () => fs.readdirSync(kShippedSite),
   shippedName,
   kLinkedTestSite,
+  // A file of the test build's page under its plain name, as linked.
+  linkedTestSiteFile: (name) => path.join(kLinkedTestSite, name),
   native,
+  nativeDraws,
+  nativeWordReport,
+  jsonLines,
   openGame,
   servedSite,
   screenText,
@@ -353,5 +427,13 @@ module.exports = {
   cellPixel,
   centreColor,
   cellsUnlike,
+  kGridRows,
+  kGridCols,
+  cellIndex,
+  gridCell,
+  gridCellIndex,
+  gridOf,
+  advanceTo,
+  advanceSeconds,
   ticksInSeconds,
 };

@@ -4,24 +4,9 @@
 'use strict';
 const d = require('./driver.js');
 
-// The grid's sixteen letters on the screen, field row by field row.
-const kGridRows = [8, 10, 12, 14];
-const kGridCols = [18, 24, 30, 36];
-
-function cellIndex(facts, row, col) {
-  return (row - 1) * facts.cols + (col - 1);
-}
-
-function gridOf(facts, screen) {
-  const letters = [];
-  for (const row of kGridRows) {
-    for (const col of kGridCols) {
-      const index = cellIndex(facts, row, col);
-      letters.push({letter: String.fromCharCode(screen.codes[index]), attr: screen.attrs[index]});
-    }
-  }
-  return letters;
-}
+// The grid and the clock's steps are the driver's, which the word and code
+// tests use too.
+const {kGridRows, kGridCols, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
 
 // The words of the list that run through neighbouring cells of the grid,
 // starting at cell `first`.
@@ -43,16 +28,6 @@ function wordsInGrid(words, letters, first) {
     if (walk(word, first, [])) found.push(word);
   }
   return found;
-}
-
-async function advanceTo(page, ms) {
-  await page.evaluate((to) => lettervloedTest.advance(to - lettervloedTest.nowMs()), ms);
-}
-
-// To the n-th change of the second from now.
-async function advanceSeconds(page, n) {
-  const now = await page.evaluate(() => lettervloedTest.nowMs());
-  await advanceTo(page, (Math.floor(now / 1000) + n) * 1000 + 0.001);
 }
 
 // A real moment for the page to act on what it was given: where nothing
