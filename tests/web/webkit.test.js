@@ -34,7 +34,7 @@ describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, (
       const page = await d.openGame(webkit.browser, site, query);
       assert.deepEqual((await d.screenText(page)).split('\n'), native.text.split('\n'), query);
       assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs}, query);
-      const pixels = await d.canvasPixels(page);
+      const pixels = await d.canvasPixels(page, facts);
       assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), [], query);
       await page.close();
     }
