@@ -43,11 +43,13 @@ async function reloadAsks(page) {
     };
     page.on('dialog', onDialog);
   });
-  // Dismissed, the reload fails after the question has been seen.
-  const reloaded = page.reload().then(() => 'reloaded');
-  reloaded.catch(() => {});
+  // Dismissed, the reload fails after the question has been seen: only
+  // then are keys the page's again (Firefox closes its question later).
   try {
-    return await Promise.race([asked, reloaded]);
+    return await page.reload().then(
+      () => 'reloaded',
+      () => asked,
+    );
   } finally {
     page.off('dialog', onDialog);
   }
