@@ -335,6 +335,7 @@ function servedSite() {
 }
 
 module.exports = {
+  kEngine,
   kPhone,
   findProgram,
   missingTools,
