@@ -96,8 +96,9 @@ function native() {
 // page.emulate does, so there it is the whole browser's setting). With
 // `scale`, one with that many device pixels a CSS pixel, as a real screen
 // has them (the page then lays out in device pixels, which an emulated
-// scale does not).
-async function launch({engine = kEngine, touch = false, scale = null} = {}) {
+// scale does not). Without `javascript`, Firefox runs no scripts (its
+// WebDriver BiDi cannot switch them off a tab, as chromium's DevTools can).
+async function launch({engine = kEngine, touch = false, scale = null, javascript = true} = {}) {
   const puppeteer = require('puppeteer-core');
   const executablePath = executableOf(engine);
   const defaultViewport = {width: 1280, height: 900};
@@ -112,6 +113,7 @@ async function launch({engine = kEngine, touch = false, scale = null} = {}) {
     // into a fake device): its own stand-in for a sound card.
     const prefs = {'media.cubeb.force_mock_context': true};
     if (scale) prefs['layout.css.devPixelsPerPx'] = String(scale);
+    if (!javascript) prefs['javascript.enabled'] = false;
     return puppeteer.launch({
       browser: 'firefox',
       executablePath,
