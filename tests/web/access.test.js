@@ -48,6 +48,26 @@ async function namesOf(page, role) {
   return names;
 }
 
+// How many elements of `role` (named `name`) the accessibility tree has,
+// by puppeteer's ARIA query: chromium answers it from DevTools, Firefox
+// from WebDriver BiDi's accessibility locator.
+async function accessibleCount(page, role, name = '') {
+  return (await page.$$(`::-p-aria(${name}[role="${role}"])`)).length;
+}
+
+// A tab without JavaScript: {page, close}. Chromium switches scripts off a
+// tab; Firefox's WebDriver BiDi cannot (no emulation.setScriptingEnabled),
+// so there it is a browser of its own with them off.
+async function pageWithoutScript(browser) {
+  if (d.kEngine === 'firefox') {
+    const own = await d.launch({javascript: false});
+    return {page: await own.newPage(), close: () => own.close()};
+  }
+  const page = await browser.newPage();
+  await page.setJavaScriptEnabled(false);
+  return {page, close: () => page.close()};
+}
+
 function settle() {
   return new Promise((resolve) => setTimeout(resolve, 100));
 }
@@ -66,7 +86,6 @@ describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : fa
       [18, 'polite'],
       [22, 'polite'],
     ]);
-    assert.ok((await namesOf(page, 'StaticText')).includes('Kies een mogelijkheid'));
     await d.press(page, '2');
     await d.waitForText(page, 'DEELNEMERS : 1, 2, 3 of 4');
     const rows = await copyRows(page);
@@ -140,7 +159,8 @@ describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : fa
         tabIndex: field.tabIndex,
         hidden: field.getAttribute('aria-hidden'),
       }));
-    assert.deepEqual(await namesOf(page, 'textbox'), ['Antwoord']);
+    assert.equal(await accessibleCount(page, 'textbox'), 1);
+    assert.equal(await accessibleCount(page, 'textbox', 'Antwoord'), 1);
     assert.deepEqual(await answer(), {tabIndex: -1, hidden: null});
     for (const [key, shows] of [
       ['1', 'Kies het aantal spelers'],
@@ -160,8 +180,7 @@ describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : fa
   });
 
   test('without JavaScript, a message in the middle of the page and nothing else', async () => {
-    const page = await suite.browser.newPage();
-    await page.setJavaScriptEnabled(false);
+    const {page, close} = await pageWithoutScript(suite.browser);
     await page.goto(suite.site.url);
     const shown = await page.evaluate(() => {
       const box = (id) => document.getElementById(id).getBoundingClientRect();
@@ -177,9 +196,26 @@ describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : fa
     assert.ok(Math.abs(shown.middle[1] - shown.window[1]) < 1, `${shown.middle}`);
     assert.equal(shown.sound, 0);
     assert.equal(shown.screen, 0);
-    assert.deepEqual(await namesOf(page, 'StaticText'), [
-      'Lettervloed speelt in een browser met JavaScript. Zet JavaScript aan en laad de pagina opnieuw.',
-    ]);
-    await page.close();
+    await close();
   });
+
+  test(
+    "the accessibility tree's text: the screen's, and without JavaScript the message alone",
+    {
+      skip:
+        d.kEngine === 'firefox' &&
+        "needs chromium's DevTools (Accessibility.getFullAXTree, page.accessibility.snapshot): WebDriver BiDi's accessibility locator finds elements by role and name, and none for the screen's text",
+    },
+    async () => {
+      const page = await d.openGame(suite.browser, suite.site);
+      assert.ok((await namesOf(page, 'StaticText')).includes('Kies een mogelijkheid'));
+      await page.close();
+      const blank = await pageWithoutScript(suite.browser);
+      await blank.page.goto(suite.site.url);
+      assert.deepEqual(await namesOf(blank.page, 'StaticText'), [
+        'Lettervloed speelt in een browser met JavaScript. Zet JavaScript aan en laad de pagina opnieuw.',
+      ]);
+      await blank.close();
+    },
+  );
 });

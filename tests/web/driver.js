@@ -122,10 +122,11 @@ function jsonLines(text) {
 // The browser of `engine`, headless. With `touch`, one whose pointer is a
 // touch screen's (Firefox's BiDi cannot emulate one a tab, as chromium's
 // page.emulate does, so there it is the whole browser's setting). With
-// `scale`, chromium with that many device pixels a CSS pixel, as a real
-// screen has them (the page then lays out in device pixels, which an
-// emulated scale does not).
-async function launch({engine = kEngine, touch = false, scale = null} = {}) {
+// `scale`, one with that many device pixels a CSS pixel, as a real screen
+// has them (the page then lays out in device pixels, which an emulated
+// scale does not). Without `javascript`, Firefox runs no scripts (its
+// WebDriver BiDi cannot switch them off a tab, as chromium's DevTools can).
+async function launch({engine = kEngine, touch = false, scale = null, javascript = true} = {}) {
   const puppeteer = require('puppeteer-core');
   const executablePath = executableOf(engine);
   const defaultViewport = {width: 1280, height: 900};
@@ -136,12 +137,17 @@ async function launch({engine = kEngine, touch = false, scale = null} = {}) {
       'ui.allPointerCapabilities': 1,
       'dom.w3c_touch_events.enabled': 1,
     };
+    // Without a sound server Firefox's audio never runs (chromium plays
+    // into a fake device): its own stand-in for a sound card.
+    const prefs = {'media.cubeb.force_mock_context': true};
+    if (scale) prefs['layout.css.devPixelsPerPx'] = String(scale);
+    if (!javascript) prefs['javascript.enabled'] = false;
     return puppeteer.launch({
       browser: 'firefox',
       executablePath,
       headless: true,
-      defaultViewport,
-      extraPrefsFirefox: touch ? touchScreen : {},
+      defaultViewport: scale ? null : defaultViewport,
+      extraPrefsFirefox: {...prefs, ...(touch ? touchScreen : {})},
     });
   }
   const root = process.getuid && process.getuid() === 0;
@@ -158,8 +164,10 @@ async function launch({engine = kEngine, touch = false, scale = null} = {}) {
 }
 
 // A window of `width` x `height` CSS pixels for `page`, keeping the
-// browser's device pixels; with `touch`, a touch screen.
+// browser's device pixels; with `touch`, a touch screen (in Firefox the
+// browser's own, from launch).
 async function setWindow(page, {width, height, touch = false}) {
+  if (kEngine === 'firefox') return page.setViewport({width, height});
   const session = await page.createCDPSession();
   await session.send('Emulation.setDeviceMetricsOverride', {
     width,
@@ -398,6 +406,7 @@ function servedSite() {
 }
 
 module.exports = {
+  kEngine,
   kPhone,
   findProgram,
   missingTools,

@@ -36,18 +36,23 @@ async function pressRefused(page, key, modifiers = []) {
 // dismissed: the page stays.
 async function reloadAsks(page) {
   let onDialog;
+  const reloaded = page.reload().then(
+    () => 'reloaded',
+    () => 'refused',
+  );
+  // Answered only once the browser has closed its question: keys typed
+  // before then are lost. Firefox's reload fails as it closes it;
+  // chromium's waits on, until its time is up.
   const asked = new Promise((resolve) => {
-    onDialog = (dialog) => {
+    onDialog = async (dialog) => {
+      await dialog.dismiss();
+      if (d.kEngine === 'firefox') await reloaded;
       resolve(dialog.type());
-      dialog.dismiss();
     };
     page.on('dialog', onDialog);
   });
-  // Dismissed, the reload fails after the question has been seen.
-  const reloaded = page.reload().then(() => 'reloaded');
-  reloaded.catch(() => {});
   try {
-    return await Promise.race([asked, reloaded]);
+    return await Promise.race([asked, reloaded.then((how) => (how === 'reloaded' ? how : asked))]);
   } finally {
     page.off('dialog', onDialog);
   }

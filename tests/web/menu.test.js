@@ -187,7 +187,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
       [d.kPhone, false],
       [upright, true],
     ]) {
-      const page = await d.openGame(suite.browser, suite.site, '', device);
+      const page = await d.openGame(await suite.touchBrowser(), suite.site, '', device);
       const name = `${device.viewport.width} x ${device.viewport.height}`;
       const keys = await page.$$eval('#touch-keys button', (buttons) =>
         buttons.map((button) => {

@@ -21,7 +21,8 @@ function cssColour(rgb) {
 // Runs `body` on the test build's page made a site of its own, as the build
 // does, in a temporary folder where it can be built again: own.page is the
 // page as linked, own.site the site, served by own.server; own.cut() stops
-// the server and takes the tab offline (DevTools).
+// the server and takes the tab offline (chromium: DevTools; Firefox:
+// WebDriver BiDi).
 async function withOwnSite(browser, body) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lettervloed-offline-'));
   const own = {page: path.join(dir, 'page'), site: path.join(dir, 'site')};
@@ -96,20 +97,49 @@ function decoded(page, url) {
   }, url);
 }
 
+// Runs `body` on a tab of the site that is shipped, once its worker is active.
+async function withShippedPage(browser, body) {
+  const shipped = await d.serveShippedSite();
+  const page = await browser.newPage();
+  try {
+    await page.goto(shipped.url);
+    await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+    await workerActivated(page);
+    await body(page);
+  } finally {
+    await page.close();
+    await shipped.close();
+  }
+}
+
+// The page's manifest: its text, and its icons' addresses and sizes.
+// Chromium's as it parsed it (DevTools), without errors; Firefox gives no
+// parsed manifest over WebDriver BiDi, so there the file the page links.
+async function manifestOf(page) {
+  if (d.kEngine !== 'firefox') {
+    const session = await page.createCDPSession();
+    const {errors, data, manifest} = await session.send('Page.getAppManifest');
+    assert.deepEqual(errors, []);
+    return {data, icons: manifest.icons};
+  }
+  return page.evaluate(async () => {
+    const url = new URL(document.querySelector('link[rel="manifest"]').href);
+    const data = await (await fetch(url)).text();
+    const icons = JSON.parse(data).icons.map((icon) => ({
+      url: new URL(icon.src, url).href,
+      sizes: icon.sizes,
+    }));
+    return {data, icons};
+  });
+}
+
 describe('the page as an app', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
   const suite = d.servedSite();
 
   test('has a manifest in Dutch, standalone, landscape, in the game colours, with its icons', async () => {
-    const shipped = await d.serveShippedSite();
-    const page = await suite.browser.newPage();
-    try {
-      await page.goto(shipped.url);
-      await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
-      await workerActivated(page);
-      const session = await page.createCDPSession();
-      const {errors, data, manifest} = await session.send('Page.getAppManifest');
-      assert.deepEqual(errors, []);
-      const json = JSON.parse(data);
+    await withShippedPage(suite.browser, async (page) => {
+      const manifest = await manifestOf(page);
+      const json = JSON.parse(manifest.data);
       const {palette} = suite.facts;
       assert.deepEqual(
         {...json, description: typeof json.description, icons: json.icons.length},
@@ -130,9 +160,6 @@ describe('the page as an app', {skip: skip ? `Browser tests skipped: ${skip}` : 
       assert.match(json.description, /^Woordspel voor één tot vier spelers/);
       const meta = await page.$eval('meta[name="theme-color"]', (element) => element.content);
       assert.equal(meta, json.theme_color);
-      // Installable as the browser sees it: the manifest, the icons, the worker.
-      const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
-      assert.deepEqual(installabilityErrors, []);
 
       // The icons as the browser parsed them, the tab's and the home
       // screen's of iOS: PNGs of their sizes in the title's colours.
@@ -158,11 +185,24 @@ describe('the page as an app', {skip: skip ? `Browser tests skipped: ${skip}` : 
           url,
         );
       }
-    } finally {
-      await page.close();
-      await shipped.close();
-    }
+    });
   });
+
+  test(
+    'is installable as chromium sees it: the manifest, the icons, the worker',
+    {
+      skip:
+        d.kEngine === 'firefox' &&
+        "needs chromium's DevTools (Page.getInstallabilityErrors): Firefox installs no web apps and has no such check over WebDriver BiDi",
+    },
+    async () => {
+      await withShippedPage(suite.browser, async (page) => {
+        const session = await page.createCDPSession();
+        const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+      });
+    },
+  );
 
   test('is kept by its service worker and plays after a reload without the network', async () => {
     await withOwnSite(suite.browser, async (own, page) => {

@@ -168,11 +168,12 @@ describe(
     const suite = d.servedSite();
     let decoder;
     const table = [];
-    // A browser for each device scale.
+    // A browser for each device scale, and touch screen or not.
     const browsers = new Map();
-    async function browserAt(scale) {
-      if (!browsers.has(scale)) browsers.set(scale, await d.launch({scale}));
-      return browsers.get(scale);
+    async function browserAt({scale, touch = false}) {
+      const key = `${scale} ${touch}`;
+      if (!browsers.has(key)) browsers.set(key, await d.launch({scale, touch}));
+      return browsers.get(key);
     }
     before(async () => {
       decoder = await suite.browser.newPage();
@@ -190,7 +191,7 @@ describe(
 
     for (const view of kWindows) {
       test(windowName(view), async () => {
-        const page = await (await browserAt(view.scale)).newPage();
+        const page = await (await browserAt(view)).newPage();
         await d.setWindow(page, view);
         await page.goto(suite.site.url);
         await page.waitForFunction(() => window.lettervloedTest && lettervloedTest.ready());

@@ -74,6 +74,8 @@ describe('the sound', {skip: skip ? `Browser tests skipped: ${skip}` : false}, (
     const page = await d.openGame(suite.browser, suite.site);
     assert.equal(await audioClock(page), null);
     const [first] = await tonesOf(page, 'x', 1);
+    // The context starts as it plays the first tone (in Firefox after a while).
+    await ranPast(page, first.audioStop);
     const firstAsleep = await asleep(page);
     assert.ok(firstAsleep >= first.audioStop + kLeastIdleS, `${firstAsleep}`);
 
@@ -130,7 +132,8 @@ describe('the sound', {skip: skip ? `Browser tests skipped: ${skip}` : false}, (
 
   test('shown again with nothing to play, or switched off, the context stays asleep', async () => {
     const page = await d.openGame(suite.browser, suite.site);
-    await tonesOf(page, 'x', 1);
+    const [first] = await tonesOf(page, 'x', 1);
+    await ranPast(page, first.audioStop);
     const sleptAt = await asleep(page);
     const other = await suite.browser.newPage();
     await other.bringToFront();

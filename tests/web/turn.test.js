@@ -219,7 +219,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await page.close();
   });
   test('a tap on the screen is a key where any key will do, and never one in the answer', async () => {
-    const page = await d.openGame(suite.browser, suite.site, '', d.kPhone);
+    const page = await d.openGame(await suite.touchBrowser(), suite.site, '', d.kPhone);
     await page.evaluate(() => lettervloedTest.virtualTime());
     await page.tap('#touch-keys button[data-key="1"]');
     await page.tap('#touch-keys button[data-key="1"]');
