@@ -74,7 +74,7 @@ describe('game codes', {skip: skip ? `Browser tests skipped: ${skip}` : false}, 
     assert.ok(!(await d.screenText(page)).includes('Kies een mogelijkheid'));
 
     // A good code typed under the screen starts the program.
-    await page.click('#game-code', {clickCount: 3});
+    await page.click('#game-code', {count: 3});
     await page.keyboard.type('7qk29mxa');
     await page.keyboard.press('Enter');
     await d.waitForText(page, 'Kies een mogelijkheid');
@@ -99,7 +99,7 @@ describe('game codes', {skip: skip ? `Browser tests skipped: ${skip}` : false}, 
       '"12" is geen spelcode: een code heeft 8 letters en cijfers, zoals 7QK2-9MXA.',
     );
     assert.ok((await d.screenText(page)).includes('Kies een mogelijkheid'), 'the menu, untouched');
-    await page.click('#game-code', {clickCount: 3});
+    await page.click('#game-code', {count: 3});
     await page.keyboard.type('dead-beef');
     await page.keyboard.press('Enter');
     assert.deepEqual(await notes(page), {
@@ -165,19 +165,24 @@ describe('game codes', {skip: skip ? `Browser tests skipped: ${skip}` : false}, 
       ' | Speler 1: 75 (12 11 10 9 8 7 6 5 4 3) | Speler 2: 41 (0 7 0 11 0 12 0 0 10 1)';
     assert.equal(await play.shareLine(page), line);
 
-    // Without Web Share, to the clipboard, confirmed.
-    await context.overridePermissions(new URL(suite.site.url).origin, [
-      'clipboard-read',
-      'clipboard-sanitized-write',
-    ]);
+    // Without Web Share, to the clipboard, confirmed. What the page writes is
+    // seen on its way to the real clipboard: Firefox has no 'clipboard-read'
+    // permission for WebDriver BiDi to grant, to read it back.
     assert.equal(await page.evaluate(() => typeof navigator.share), 'undefined');
+    await page.evaluate(() => {
+      const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+      navigator.clipboard.writeText = (text) => {
+        window.copiedText = text;
+        return write(text);
+      };
+    });
     await page.click('#share-button');
     await page.waitForFunction(() => !document.getElementById('share-done').hidden);
     assert.equal(
       await page.evaluate(() => document.getElementById('share-done').textContent),
       'gekopieerd',
     );
-    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), line);
+    assert.equal(await page.evaluate(() => window.copiedText), line);
     // With Web Share, the line is handed to it.
     await page.evaluate(() => {
       navigator.share = async (data) => {
