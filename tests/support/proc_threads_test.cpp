@@ -52,9 +52,11 @@ TEST(ProcThreads, ReadsAThreadFromItsStartToItsEnd) {
 
 TEST(ProcThreads, CountsRunTimeAndSwitches) {
   const ThreadStat before = ReadThread(getpid(), OwnId()).value();
-  // Reading the files runs this thread, and each try sleeps once.
+  // Reading the files runs this thread. A sleep is a switch: the first try
+  // may already see the run time grow, before any sleep of Eventually's.
   ASSERT_TRUE(
       Eventually([&] { return ReadThread(getpid(), OwnId()).value().cpu_ns > before.cpu_ns; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const ThreadStat after = ReadThread(getpid(), OwnId()).value();
   EXPECT_GT(after.switches, before.switches);
   EXPECT_EQ(after.state, 'R');
