@@ -115,9 +115,13 @@ SignalScope::SignalScope() {
     sigdelset(&wait_mask_, signal);
     sigaction(signal, &action, nullptr);
   }
+  sigemptyset(&resize_signals_);
   settle_mask_ = wait_mask_;
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (RoleOf(signal) == SignalRole::kResize) sigaddset(&settle_mask_, signal);
+    if (RoleOf(signal) != SignalRole::kResize) continue;
+    sigaddset(&resize_signals_, signal);
+    sigaddset(&settle_mask_, signal);
+    ++resize_signal_count_;
   }
   struct sigaction crash {};
   crash.sa_sigaction = OnCrash;
@@ -159,14 +163,12 @@ bool SignalScope::TakeResize() {
 }
 
 bool SignalScope::TakeHeldResize() {
-  sigset_t resize;
-  sigemptyset(&resize);
-  sigaddset(&resize, SIGWINCH);
-  sigaddset(&resize, SIGCONT);
   // Each is pending once at most; taken one by one, not while more come.
   const timespec now{0, 0};
   bool taken = TakeResize();
-  for (int held = 0; held < 2; ++held) taken = sigtimedwait(&resize, nullptr, &now) > 0 || taken;
+  for (int held = 0; held < resize_signal_count_; ++held) {
+    taken = sigtimedwait(&resize_signals_, nullptr, &now) > 0 || taken;
+  }
   return taken;
 }
 

@@ -63,6 +63,8 @@ class SignalScope {
   sigset_t saved_mask_{};
   sigset_t wait_mask_{};
   sigset_t settle_mask_{};
+  sigset_t resize_signals_{};  // those of role kResize
+  int resize_signal_count_ = 0;
   struct sigaction saved_[NSIG] {};
 };
 
