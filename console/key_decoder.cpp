@@ -284,7 +284,7 @@ void KeyDecoder::Start(unsigned char byte, KeyBuffer& keys) {
   if (byte == kEscByte) {
     held_.assign(1, static_cast<char>(byte));
   } else if (byte >= 0x80) {
-    if (utf8_ && byte >= 0xc2 && byte <= 0xf4) held_.assign(1, static_cast<char>(byte));
+    if (utf8_ && utf8::LeadOf(byte).length > 1) held_.assign(1, static_cast<char>(byte));
   } else {
     keys.Push(KeyOfByte(byte));
   }

@@ -71,7 +71,7 @@ void WebTerminal::Open() {
 
 void WebTerminal::Close() {
   // The cursor's cell as it looks without the cursor.
-  if (!cursor_visible_) return;
+  if (!cursor_.visible) return;
   FrameUpdate update{.cells = {}, .cursor = cursor_, .all = false};
   const int index = CellIndex(cursor_.row, cursor_.col);
   update.cells.push_back({index, CellLook{.cell = shown_[static_cast<std::size_t>(index)]}});
@@ -88,9 +88,8 @@ void WebTerminal::Present(const FrameUpdate& update) {
     cell = change.look.cell;
   }
   if (text_changed) web_screen_text(ScreenUtf8(shown_).c_str());
+  if (update.cursor.visible != cursor_.visible) web_cursor_shown(update.cursor.visible);
   cursor_ = update.cursor;
-  if (update.cursor.visible != cursor_visible_) web_cursor_shown(update.cursor.visible);
-  cursor_visible_ = update.cursor.visible;
   painter_.Paint(update);
   const ChangedCells changed = painter_.TakeChanges();
   if (changed.Empty()) return;
@@ -135,10 +134,7 @@ Woken WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
 
 void WebTerminal::WaitForAnyInput() {
   KeyBuffer keys;
-  while (keys.Empty()) {
-    web_sleep(-1);
-    PollKeys(keys);
-  }
+  while (keys.Empty()) WaitKeys(keys, std::nullopt);
   typed_.clear();
 }
 

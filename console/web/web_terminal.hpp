@@ -52,8 +52,7 @@ class WebTerminal final : public Terminal {
   PageClock& clock_;
   bool monochrome_;
   bool hidden_ = false;
-  bool cursor_visible_ = false;
-  CursorPlace cursor_;
+  CursorPlace cursor_;  // as last presented
   ScreenPainter painter_;
   ScreenCells shown_{};
   std::deque<Text> typed_;
