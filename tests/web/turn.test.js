@@ -4,18 +4,8 @@
 const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
-const {
-  kGridRows,
-  kGridCols,
-  cellIndex,
-  gridOf,
-  wordsInGrid,
-  advanceTo,
-  advanceSeconds,
-  settle,
-  answer,
-  openTurn,
-} = require('./turn_steps.js');
+const {wordsInGrid, settle, answer, openTurn} = require('./turn_steps.js');
+const {kGridRows, kGridCols, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
 
 const skip = d.missingTools();
 

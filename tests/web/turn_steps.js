@@ -1,12 +1,8 @@
-// The steps of a turn that the turn's tests share in every engine: the grid
-// read from the page's cells, the words that run through it, the page's
-// virtual clock moved on.
+// The steps of a turn that the turn's tests share in every engine: the words
+// that run through the grid, the answer and its points, a turn opened. The
+// grid and the clock's steps are the driver's.
 'use strict';
 const d = require('./driver.js');
-
-// The grid and the clock's steps are the driver's, which the word and code
-// tests use too.
-const {kGridRows, kGridCols, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
 
 // The words of the list that run through neighbouring cells of the grid,
 // starting at cell `first`.
@@ -41,7 +37,7 @@ function settle() {
 async function advanceUntilShown(page, text) {
   for (let second = 0; second < 20; ++second) {
     if ((await d.screenText(page)).includes(text)) break;
-    await advanceSeconds(page, 1);
+    await d.advanceSeconds(page, 1);
     await settle();
   }
   await d.waitForText(page, text);
@@ -71,13 +67,7 @@ async function openTurn(browser, site) {
 }
 
 module.exports = {
-  kGridRows,
-  kGridCols,
-  cellIndex,
-  gridOf,
   wordsInGrid,
-  advanceTo,
-  advanceSeconds,
   settle,
   answer,
   openTurn,

@@ -5,7 +5,7 @@
 const {describe, before, after, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
-const {gridOf, wordsInGrid, answer, openTurn} = require('./turn_steps.js');
+const {wordsInGrid, answer, openTurn} = require('./turn_steps.js');
 const {missingWebKit, startWebKit} = require('./webkit.js');
 
 const skip = missingWebKit();
@@ -44,7 +44,7 @@ describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, (
     const page = await openTurn(webkit.browser, site);
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
-    const letters = gridOf(facts, await d.cells(page)).map((cell) => cell.letter);
+    const letters = d.gridOf(facts, await d.cells(page)).map((cell) => cell.letter);
     const words = letters.flatMap((_, first) => wordsInGrid(d.native().words, letters, first));
     assert.equal(words.length, 1, `words in the grid: ${words}`);
     await answer(page, words[0], 12);
