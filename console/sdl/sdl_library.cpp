@@ -56,6 +56,10 @@ std::unique_ptr<const SdlLibrary> SdlLibrary::Load(const std::string& name) {
   }
   sdl->LogSetOutputFunction(IgnoreSdlMessage, nullptr);
   sdl->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Lettervloed");
+  // Starting SDL's audio starts its events, which would take SIGINT and
+  // SIGTERM wherever they are still at their defaults: on the keeper's
+  // thread, racing the console that hands the terminal back on them.
+  sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SilenceAlsa();
   return sdl;
 }

@@ -526,6 +526,19 @@ TEST_F(DiskSink, ThreadsTakeNoSignals) {
   sink_->Close();
 }
 
+// SDL's audio installs no signal handlers of its own: a Ctrl-C or SIGTERM
+// that found SDL's handler would only queue a quit event nobody reads, and
+// the console, which takes a signal only where it found the default, would
+// leave it to SDL.
+TEST_F(DiskSink, LeavesTheSignalsToTheProgram) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;
+  }
+  sink_->Close();
+}
+
 // ALSA's hot-plug thread, woken ten times a second while SDL's audio runs,
 // ends with it when the idle device closes.
 TEST(SdlAudioSinkAlsa, ClosedDeviceWakesNothing) {
