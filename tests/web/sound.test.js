@@ -60,11 +60,17 @@ function assertChained(chain) {
   }
 }
 
+// The program reads its running clock once to place a tone on the queue's
+// units and once more to hand it over; on a busy machine the two can lie
+// this far apart.
+const kClockReadsApartS = 0.02;
+
 // The first tone after a suspend starts a new chain where the clock stood,
 // less the part of a unit of the queue already gone at its start.
 function assertStartsAt(tone, clockS) {
   assert.ok(tone.audioStart <= clockS, `${tone.audioStart} after ${clockS}`);
-  assert.ok(tone.audioStart > clockS - unitS(tone), `${tone.audioStart} before ${clockS}`);
+  const earliest = clockS - unitS(tone) - kClockReadsApartS;
+  assert.ok(tone.audioStart > earliest, `${tone.audioStart} before ${clockS}`);
 }
 
 describe('the sound', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
