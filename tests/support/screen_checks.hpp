@@ -26,18 +26,6 @@ inline int Beeps(const console::RecordingSink& sink) {
   return beeps;
 }
 
-// Colours as the PC numbers them, and the attribute byte of two of them.
-namespace pc {
-inline constexpr int kBlack = 0;
-inline constexpr int kBlue = 1;
-inline constexpr int kRed = 4;
-inline constexpr int kLightGrey = 7;
-inline constexpr int kBrightWhite = 15;
-constexpr int Attribute(int fore, int back) {
-  return fore + 16 * back;
-}
-}  // namespace pc
-
 // Colours as a terminal numbers them (SGR): its 1 is red and its 4 blue, the
 // other way round from the PC; 8..15 are the bright ones.
 namespace sgr {
