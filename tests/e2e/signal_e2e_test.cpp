@@ -1,8 +1,9 @@
 // Signals sent to the running program with kill: each one whose default
 // action ends the process hands the terminal back (main screen, cursor on,
 // the modes as they were: canonical input and echo) and then ends the program
-// by that signal; the ones that stop, continue or are ignored by default do
-// what they did (Ctrl-Z, the same SIGTSTP, has its own test).
+// by that signal; the ones that continue or are ignored by default leave it
+// running. The ones that stop it (SIGTSTP, SIGTTIN, SIGTTOU) are tested with
+// Ctrl-Z in lettervloed_e2e_test.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
 

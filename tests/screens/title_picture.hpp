@@ -1,12 +1,11 @@
-// The title screen as a picture, for the tests of what is drawn on it or in
-// its frame: the title itself, the results and the instructions.
+// The finished title screen as a picture: what the title screen's tests
+// expect, and what the game's results are drawn over.
 #pragma once
 
 #include "tests/support/screen_picture.hpp"
 
 namespace screens {
 
-using support::Picture;
 using support::ScreenPicture;
 
 // The colour letters: f the frame's, i the inner area's, n 15 on 0 (the
@@ -70,16 +69,5 @@ inline const ScreenPicture kTitlePicture = {
         "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn",
     },
 };
-
-// What DrawFrame alone draws: no banner in rows 5..9 and shading all along
-// row 24.
-inline ScreenPicture FramePicture() {
-  ScreenPicture frame = kTitlePicture;
-  for (Picture* picture : {&frame.text, &frame.colours}) {
-    for (int row = 5; row <= 9; ++row) (*picture)[row - 1] = (*picture)[2];
-    (*picture)[23] = (*picture)[0];
-  }
-  return frame;
-}
 
 }  // namespace screens

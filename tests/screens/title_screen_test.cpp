@@ -12,6 +12,18 @@ namespace screens {
 namespace {
 
 using namespace console;
+using support::Picture;
+
+// What DrawFrame alone draws: no banner in rows 5..9 and shading all along
+// row 24.
+ScreenPicture FramePicture() {
+  ScreenPicture frame = kTitlePicture;
+  for (Picture* picture : {&frame.text, &frame.colours}) {
+    for (int row = 5; row <= 9; ++row) (*picture)[row - 1] = (*picture)[2];
+    (*picture)[23] = (*picture)[0];
+  }
+  return frame;
+}
 
 class TitleScreen : public testing::TestWithParam<bool> {
  protected:
