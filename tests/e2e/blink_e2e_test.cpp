@@ -35,12 +35,8 @@ bool AnyCellBlinks(const PaneImage& image) {
   return false;
 }
 
-class BlinkEndToEnd : public testing::Test {
+class BlinkEndToEnd : public InTmux<> {
  protected:
-  void SetUp() override {
-    if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
-  }
-
   // A one-player game with `blink`, up to its first mark (about 3 s after
   // the key that shows the grid); the mark's letter cell.
   Position StartRevealWith(const std::string& blink) {

@@ -49,20 +49,12 @@ TEST(CommandLineEndToEnd, UsageErrorsNameTheArgumentEscaped) {
   }
 }
 
-class CommandLinePlays : public testing::Test {
- protected:
-  void SetUp() override {
-    if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
-  }
-};
+class CommandLinePlays : public InTmux<> {};
 
 TEST_F(CommandLinePlays, DoubleDashAlonePlays) {
   TmuxSession tmux({.args = {"--silent", "--"}});
   ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Dump();
-  tmux.SendKeys({"9"});
-  const auto ending = tmux.WaitForEnd();
-  ASSERT_TRUE(ending) << tmux.Dump();
-  EXPECT_EQ(ending->exit_status, 0);
+  EXPECT_TRUE(QuitFromMenu(tmux));
 }
 
 TEST_F(CommandLinePlays, AGameCodesFirstGrid) {
@@ -79,14 +71,8 @@ TEST_F(CommandLinePlays, AGameCodesFirstGrid) {
             "OOST")
       << tmux.Dump();
   // Abandoned: no line to share.
-  tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText("Spel afbreken")) << tmux.Dump();
-  tmux.SendKeys({"j"});
-  ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Dump();
-  tmux.SendKeys({"9"});
-  const auto ending = tmux.WaitForEnd();
-  ASSERT_TRUE(ending) << tmux.Dump();
-  EXPECT_EQ(ending->exit_status, 0);
+  ASSERT_TRUE(AbandonGame(tmux));
+  EXPECT_TRUE(QuitFromMenu(tmux));
   EXPECT_FALSE(tmux.WaitForText("Lettervloed spel", 0ms)) << tmux.Dump();
 }
 

@@ -1,5 +1,6 @@
 #include "tests/e2e/game_view.hpp"
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -36,16 +37,38 @@ Grid ReadGrid(const PaneImage& image) {
   return grid;
 }
 
+testing::AssertionResult Shows(TmuxSession& tmux, const std::string& text) {
+  if (tmux.WaitForText(text)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "no \"" << text << "\"\n" << tmux.Dump();
+}
+
 testing::AssertionResult OpenGame(TmuxSession& tmux) {
   const std::pair<const char*, const std::string> steps[] = {
       {nullptr, kMenuPrompt}, {"1", "Kies het aantal spelers"}, {"1", kReadyPrompt}};
   for (const auto& [key, text] : steps) {
     if (key) tmux.SendKeys({key});
-    if (!tmux.WaitForText(text)) {
-      return testing::AssertionFailure() << "no \"" << text << "\"\n" << tmux.Dump();
-    }
+    if (testing::AssertionResult shown = Shows(tmux, text); !shown) return shown;
   }
   return testing::AssertionSuccess();
+}
+
+testing::AssertionResult AbandonGame(TmuxSession& tmux) {
+  tmux.SendKeys({"Escape"});
+  if (testing::AssertionResult asked = Shows(tmux, "Spel afbreken? (J/N)"); !asked) return asked;
+  tmux.SendKeys({"j"});
+  return Shows(tmux, kMenuPrompt);
+}
+
+testing::AssertionResult QuitFromMenu(TmuxSession& tmux, Ending* ending) {
+  tmux.SendKeys({"9"});
+  const std::optional<Ending> ended = tmux.WaitForEnd();
+  if (!ended) return testing::AssertionFailure() << "the program does not end\n" << tmux.Dump();
+  if (ending) *ending = *ended;
+  if (ended->exit_status == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "exit status " << ended->exit_status << ", signal " << ended->signal
+         << ", modes restored " << ended->modes_restored << "\n"
+         << tmux.Dump();
 }
 
 testing::AssertionResult ShowLetters(TmuxSession& tmux) {

@@ -1,5 +1,5 @@
 // The game screen as a player sees it in the pane: the sixteen letters of
-// the grid and their marks, and the steps that bring a game there.
+// the grid and their marks, and the steps that bring a game there and out.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,8 +36,16 @@ struct Grid {
 Grid ReadGrid(const PaneImage& image);
 bool IsCapital(const std::string& glyph);
 
+// Waits for `text`; the screen as it is when it does not come.
+testing::AssertionResult Shows(TmuxSession& tmux, const std::string& text);
+
 // From the main menu to the ready prompt of a game for one player.
 testing::AssertionResult OpenGame(TmuxSession& tmux);
+// From a game back to the main menu: Esc, and yes to abandoning it.
+testing::AssertionResult AbandonGame(TmuxSession& tmux);
+// 9 at the main menu: the program ends with status 0. How it ended goes to
+// `ending`, when given, for the test to check more of it.
+testing::AssertionResult QuitFromMenu(TmuxSession& tmux, Ending* ending = nullptr);
 // A key at the ready prompt, and the sixteen letters appear.
 testing::AssertionResult ShowLetters(TmuxSession& tmux);
 

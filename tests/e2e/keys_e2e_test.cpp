@@ -73,10 +73,7 @@ TEST_P(RefusedWithOneBeep, AndIsOneKey) {
       for (const auto& keys : step.sends) tmux.SendKeys(keys);
       ASSERT_TRUE(tmux.WaitForText(step.shows)) << tmux.Dump();
     }
-    tmux.SendKeys({"9"});
-    const auto ending = tmux.WaitForEnd();
-    ASSERT_TRUE(ending) << tmux.Dump();
-    EXPECT_EQ(ending->exit_status, 0);
+    EXPECT_TRUE(QuitFromMenu(tmux));
   }
   const std::vector<float> samples = console::ReadSamples(sound);
   ASSERT_FALSE(samples.empty()) << "SDL's disk driver wrote nothing to " << sound;
@@ -89,18 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, RefusedWithOneBeep, testing::ValuesIn(kRefusedKey
                            return std::string(key.param.name);
                          });
 
-class Keys : public testing::Test {
- protected:
-  void SetUp() override {
-    if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
-  }
-};
-
-// Waits for `text`; the screen as it is when it does not come.
-testing::AssertionResult Shows(TmuxSession& tmux, const std::string& text) {
-  if (tmux.WaitForText(text)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "no \"" << text << "\"\n" << tmux.Dump();
-}
+class Keys : public InTmux<> {};
 
 // Alt+Esc at the player count keeps the question: the 2 after it starts a
 // game for two (two Escs would have left for the menu, where 2 opens the

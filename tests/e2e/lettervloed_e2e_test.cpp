@@ -14,12 +14,8 @@ namespace {
 
 using support::Repeat;
 
-class EndToEnd : public testing::Test {
+class EndToEnd : public InTmux<> {
  protected:
-  void SetUp() override {
-    if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
-  }
-
   // Starts the program and waits for the main menu.
   TmuxSession& StartAtMenu(const Launch& launch = {}) {
     Start(launch);
@@ -118,12 +114,10 @@ TEST_F(EndToEnd, InstructionsAndBack) {
 
 TEST_F(EndToEnd, NineEndsWithTheTerminalRestored) {
   TmuxSession& tmux = StartAtMenu();
-  tmux.SendKeys({"9"});
-  const auto ending = tmux.WaitForEnd();
-  ASSERT_TRUE(ending) << tmux.Dump();
-  EXPECT_EQ(ending->exit_status, 0);
-  EXPECT_EQ(ending->signal, 0);
-  ExpectRestored(*ending);
+  Ending ending{};
+  ASSERT_TRUE(QuitFromMenu(tmux, &ending));
+  EXPECT_EQ(ending.signal, 0);
+  ExpectRestored(ending);
 }
 
 // Each signal that ends the program: the terminal restored first, then the
@@ -179,11 +173,9 @@ TEST_F(EndToEnd, StopsHandTheTerminalBackAndTheScreenComesBack) {
     ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Dump();
     EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
     EXPECT_EQ(tmux.Image().Text(1, 1, 4), "░░░░") << "drawn whole again";
-    tmux.SendKeys({"9"});
-    const auto ending = tmux.WaitForEnd();
-    ASSERT_TRUE(ending) << tmux.Dump();
-    EXPECT_EQ(ending->exit_status, 0);
-    ExpectRestored(*ending);
+    Ending ending{};
+    ASSERT_TRUE(QuitFromMenu(tmux, &ending));
+    ExpectRestored(ending);
   }
 }
 
@@ -197,10 +189,7 @@ TEST_F(EndToEnd, SmallWindowShowsTheSizeNeededUntilItGrows) {
   ASSERT_TRUE(tmux.WaitForText("79 x 25")) << tmux.Dump();
   tmux.Resize(80, 24);
   ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Dump();
-  tmux.SendKeys({"9"});
-  const auto ending = tmux.WaitForEnd();
-  ASSERT_TRUE(ending) << tmux.Dump();
-  EXPECT_EQ(ending->exit_status, 0);
+  EXPECT_TRUE(QuitFromMenu(tmux));
 }
 
 TEST_F(EndToEnd, TwentyFourRowsShowRowsOneToTwentyFour) {

@@ -43,12 +43,7 @@ std::string NameOf(const testing::TestParamInfo<SignalCase>& param) {
   return param.param.name;
 }
 
-class SignalTest : public testing::TestWithParam<SignalCase> {
- protected:
-  void SetUp() override {
-    if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
-  }
-};
+class SignalTest : public InTmux<testing::TestWithParam<SignalCase>> {};
 
 class SignalEndsTheProgram : public SignalTest {};
 
@@ -111,12 +106,10 @@ TEST_P(SignalLeavesTheProgramRunning, AndItAnswersKeys) {
   EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitForText(kMenuPrompt)) << tmux.Dump();
-  tmux.SendKeys({"9"});
-  const auto ending = tmux.WaitForEnd();
-  ASSERT_TRUE(ending) << tmux.Dump();
-  EXPECT_EQ(ending->exit_status, 0);
-  EXPECT_EQ(ending->signal, 0);
-  EXPECT_TRUE(ending->modes_restored);
+  Ending ending{};
+  ASSERT_TRUE(QuitFromMenu(tmux, &ending));
+  EXPECT_EQ(ending.signal, 0);
+  EXPECT_TRUE(ending.modes_restored);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SignalLeavesTheProgramRunning,

@@ -20,12 +20,7 @@ void PrintTo(const SoundCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class WithoutSoundDevice : public testing::TestWithParam<SoundCase> {
- protected:
-  void SetUp() override {
-    if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
-  }
-};
+class WithoutSoundDevice : public InTmux<testing::TestWithParam<SoundCase>> {};
 
 TEST_P(WithoutSoundDevice, PlaysATurnWithTheSameTiming) {
   TmuxSession session(GetParam().launch);
@@ -47,14 +42,8 @@ TEST_P(WithoutSoundDevice, PlaysATurnWithTheSameTiming) {
     EXPECT_TRUE(rows.size() < static_cast<std::size_t>(row) || rows[row - 1].empty())
         << "row " << row << ": " << rows[row - 1];
   }
-  session.SendKeys({"Escape"});
-  ASSERT_TRUE(session.WaitForText("Spel afbreken? (J/N)")) << session.Dump();
-  session.SendKeys({"j"});
-  ASSERT_TRUE(session.WaitForText(kMenuPrompt)) << session.Dump();
-  session.SendKeys({"9"});
-  const auto ending = session.WaitForEnd();
-  ASSERT_TRUE(ending.has_value());
-  EXPECT_EQ(ending->exit_status, 0);
+  ASSERT_TRUE(AbandonGame(session));
+  EXPECT_TRUE(QuitFromMenu(session));
 }
 
 INSTANTIATE_TEST_SUITE_P(

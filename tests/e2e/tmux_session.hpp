@@ -4,6 +4,8 @@
 // appear instead of sleeping.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -25,6 +27,15 @@ using support::sgr::kRed;
 
 // Why end-to-end tests cannot run here (no tmux), or none when they can.
 std::optional<std::string> MissingTools();
+
+// A fixture for tests in tmux: skipped, with the reason, where they cannot run.
+template <typename Base = testing::Test>
+class InTmux : public Base {
+ protected:
+  void SetUp() override {
+    if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
+  }
+};
 
 // The built game and the runner that reports how it ended.
 std::string ProgramPath();
