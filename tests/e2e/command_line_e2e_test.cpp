@@ -15,9 +15,7 @@ namespace {
 
 // Runs the game with `args`, its input /dev/null and its output two pipes.
 support::ChildProcess::Ran RunPiped(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{ProgramPath()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return support::RunChild({.argv = argv});
+  return support::RunChild({.argv = ProgramArgv(args)});
 }
 
 TEST(CommandLineEndToEnd, UsageErrorsNameTheArgumentEscaped) {

@@ -121,6 +121,12 @@ std::string RunnerPath() {
   return E2E_RUNNER_PATH;
 }
 
+std::vector<std::string> ProgramArgv(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {ProgramPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
 // ---- PaneImage ----------------------------------------------------------------
 
 PaneImage PaneImage::FromSgr(const std::string& captured) {

@@ -40,6 +40,8 @@ class InTmux : public Base {
 // The built game and the runner that reports how it ended.
 std::string ProgramPath();
 std::string RunnerPath();
+// The game's command line: its path, then `args`.
+std::vector<std::string> ProgramArgv(const std::vector<std::string>& args);
 
 // One cell as the terminal shows it. Colours are SGR colour numbers: 0..7,
 // 8..15 for the bright ones, -1 for the terminal's default.

@@ -17,18 +17,12 @@
 namespace e2e {
 namespace {
 
-struct PtyRun {
-  int exit_status = -1;
-  std::string output;  // all the program wrote to its terminal
-};
-
-// Runs the game on a pseudo-terminal of 80 x 25 until it ends.
-PtyRun RunOnPty(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {ProgramPath()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const auto ran = support::RunChild(
-      {.argv = argv, .set_env = {"TERM=xterm-256color"}, .terminal = support::TerminalSize{}});
-  return {ran.exit.status, ran.out};
+// Runs the game on a pseudo-terminal of 80 x 25 until it ends; `out` is all
+// it wrote to its terminal.
+support::ChildProcess::Ran RunOnPty(const std::vector<std::string>& args) {
+  return support::RunChild({.argv = ProgramArgv(args),
+                            .set_env = {"TERM=xterm-256color"},
+                            .terminal = support::TerminalSize{}});
 }
 
 class WordFileEndToEnd : public testing::Test {
@@ -73,23 +67,23 @@ TEST_F(WordFileEndToEnd, ABadFileIsRefusedBeforeTheScreenOpens) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const PtyRun run = RunOnPty(c.args);
-    EXPECT_EQ(run.exit_status, 1);
+    const auto run = RunOnPty(c.args);
+    EXPECT_EQ(run.exit.status, 1);
     // The message and nothing else: no escape sequence, so no screen.
-    EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.out, c.output);
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
   }
 }
 
 TEST_F(WordFileEndToEnd, CheckReportsAndEnds) {
   const std::string list = Write("list", "zonnebloemen\nZonnebloemen\nfietsenmaker\nfiets\n");
-  const PtyRun run = RunOnPty({"--words", list, "--check"});
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.output, list +
-                            ": 2 usable words\r\n"
-                            "skipped lines, by reason:\r\n"
-                            "  another length           1  (line 4 \"fiets\")\r\n"
-                            "  name                     1  (line 2 \"Zonnebloemen\")\r\n");
+  const auto run = RunOnPty({"--words", list, "--check"});
+  EXPECT_EQ(run.exit.status, 0);
+  EXPECT_EQ(run.out, list +
+                         ": 2 usable words\r\n"
+                         "skipped lines, by reason:\r\n"
+                         "  another length           1  (line 4 \"fiets\")\r\n"
+                         "  name                     1  (line 2 \"Zonnebloemen\")\r\n");
 }
 
 TEST_F(WordFileEndToEnd, TheGamePlaysTheFilesWord) {
