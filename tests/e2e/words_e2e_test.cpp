@@ -2,17 +2,15 @@
 // before anything is drawn on the terminal, --check reports, and a good file
 // is what the game plays.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/tmux_session.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace e2e {
 namespace {
@@ -27,32 +25,21 @@ support::ChildProcess::Ran RunOnPty(const std::vector<std::string>& args) {
 
 class WordFileEndToEnd : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lettervloed-e2e-words-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
-
-  std::filesystem::path dir_;
+  support::ScratchDir dir_{"lettervloed-e2e-words"};
 };
 
 TEST_F(WordFileEndToEnd, ABadFileIsRefusedBeforeTheScreenOpens) {
-  const std::string missing = (dir_ / "missing").string();
-  const std::string latin1 = Write("latin1", "zonnebloemen\nfietsenmaker\ncaf\xe9\n");
-  const std::string none = Write("none", "fiets\n# bloemen\nzonnebloem\n");
-  const std::string long_line = Write("long", "zonnebloemen\n" + std::string(5000, 'a') + "\n");
+  const std::string missing = dir_.PathOf("missing");
+  const std::string latin1 = dir_.Write("latin1", "zonnebloemen\nfietsenmaker\ncaf\xe9\n");
+  const std::string none = dir_.Write("none", "fiets\n# bloemen\nzonnebloem\n");
+  const std::string long_line =
+      dir_.Write("long", "zonnebloemen\n" + std::string(5000, 'a') + "\n");
   const struct {
     std::vector<std::string> args;
     std::string output;
   } cases[] = {
       {{"--words", missing}, "lettervloed: " + missing + ": No such file or directory\r\n"},
-      {{"--words", dir_.string()}, "lettervloed: " + dir_.string() + ": Is a directory\r\n"},
+      {{"--words", dir_.Path()}, "lettervloed: " + dir_.Path() + ": Is a directory\r\n"},
       {{"--words", latin1}, "lettervloed: " + latin1 + ": line 3 is not UTF-8\r\n"},
       // Read no further than the first NUL: /dev/zero ends at once.
       {{"--words", "/dev/zero", "--check"},
@@ -76,7 +63,7 @@ TEST_F(WordFileEndToEnd, ABadFileIsRefusedBeforeTheScreenOpens) {
 }
 
 TEST_F(WordFileEndToEnd, CheckReportsAndEnds) {
-  const std::string list = Write("list", "zonnebloemen\nZonnebloemen\nfietsenmaker\nfiets\n");
+  const std::string list = dir_.Write("list", "zonnebloemen\nZonnebloemen\nfietsenmaker\nfiets\n");
   const auto run = RunOnPty({"--words", list, "--check"});
   EXPECT_EQ(run.exit.status, 0);
   EXPECT_EQ(run.out, list +
@@ -88,7 +75,7 @@ TEST_F(WordFileEndToEnd, CheckReportsAndEnds) {
 
 TEST_F(WordFileEndToEnd, TheGamePlaysTheFilesWord) {
   if (const auto missing = MissingTools()) GTEST_SKIP() << *missing;
-  const std::string list = Write("one", "# een woord\nzonnebloemen\n");
+  const std::string list = dir_.Write("one", "# een woord\nzonnebloemen\n");
   TmuxSession tmux({.args = {"--silent", "--words", list}});
   ASSERT_TRUE(OpenGame(tmux));
   ASSERT_TRUE(ShowLetters(tmux));

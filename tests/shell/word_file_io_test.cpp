@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
+
+#include "tests/support/scratch_dir.hpp"
 
 namespace shell {
 namespace {
@@ -19,26 +19,13 @@ using Counts = std::array<std::uint64_t, game::kSkipReasons>;
 
 class WordFileOnDisk : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lettervloed-word-file-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::filesystem::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
-  }
-
-  std::filesystem::path dir_;
+  support::ScratchDir dir_{"lettervloed-word-file"};
 };
 
 TEST_F(WordFileOnDisk, TheSystemsReasons) {
-  EXPECT_EQ(ReadWordFile((dir_ / "missing").string()).error, "No such file or directory");
-  EXPECT_EQ(ReadWordFile(dir_.string()).error, "Is a directory");
-  EXPECT_EQ(ReadWordFile(Write("f", "x") + "/below").error, "Not a directory");
+  EXPECT_EQ(ReadWordFile(dir_.PathOf("missing")).error, "No such file or directory");
+  EXPECT_EQ(ReadWordFile(dir_.Path()).error, "Is a directory");
+  EXPECT_EQ(ReadWordFile(dir_.Write("f", "x") + "/below").error, "Not a directory");
 }
 
 // A refused file is read no further: a device that never ends, ends at once.
@@ -46,7 +33,7 @@ TEST_F(WordFileOnDisk, StopsAtTheFirstRefusedLine) {
   const std::string kNul = "line 1 holds a NUL byte: not a text file";
   EXPECT_EQ(ReadWordFile("/dev/zero").error, kNul);
   EXPECT_EQ(ReadWordFile("/dev/full").error, kNul);
-  const std::string path = Write("long", "zwangerschap\n" + std::string(1 << 20, 'a') + "\n");
+  const std::string path = dir_.Write("long", "zwangerschap\n" + std::string(1 << 20, 'a') + "\n");
   EXPECT_EQ(ReadWordFile(path).error, "line 2 is longer than 4096 bytes: not a word list");
 }
 

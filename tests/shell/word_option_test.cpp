@@ -2,27 +2,22 @@
 #include "shell/word_option.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string>
+
+#include "tests/support/scratch_dir.hpp"
 
 namespace shell {
 namespace {
 
 TEST(WordOption, ReportsAndEndsOrPlays) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("lettervloed-option-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const auto write = [&](const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-    return (dir / name).string();
-  };
-  const std::string three = write("drie", "zonnebloemen\nfietsenmaker\nijzerwinkels\n");
-  const std::string none = write("geen", "fiets\nAmsterdammer\nbloem\n");
-  const std::string latin1 = write("latin1", "zonnebloemen\ncaf\xe9\n");
-  const std::string missing = (dir / "missing").string();
-  const std::string escape = (dir / "mis\x1b[2Jsing").string();
+  const support::ScratchDir dir("lettervloed-option");
+  const std::string three = dir.Write("drie", "zonnebloemen\nfietsenmaker\nijzerwinkels\n");
+  const std::string none = dir.Write("geen", "fiets\nAmsterdammer\nbloem\n");
+  const std::string latin1 = dir.Write("latin1", "zonnebloemen\ncaf\xe9\n");
+  const std::string missing = dir.PathOf("missing");
+  const std::string escape = dir.PathOf("mis\x1b[2Jsing");
   const std::string kNoneSummary =
       none +
       ": no usable word\n"
@@ -45,9 +40,9 @@ TEST(WordOption, ReportsAndEndsOrPlays) {
       {"a missing file", missing, false, 1, "",
        "lettervloed: " + missing + ": No such file or directory\n", ""},
       {"a name that would drive the terminal", escape, false, 1, "",
-       "lettervloed: " + (dir / "mis\\e[2Jsing").string() + ": No such file or directory\n", ""},
-      {"a directory", dir.string(), true, 1, "",
-       "lettervloed: " + dir.string() + ": Is a directory\n", ""},
+       "lettervloed: " + dir.PathOf("mis\\e[2Jsing") + ": No such file or directory\n", ""},
+      {"a directory", dir.Path(), true, 1, "", "lettervloed: " + dir.Path() + ": Is a directory\n",
+       ""},
       {"not UTF-8", latin1, false, 1, "", "lettervloed: " + latin1 + ": line 2 is not UTF-8\n", ""},
   };
   for (const auto& c : cases) {
@@ -61,7 +56,6 @@ TEST(WordOption, ReportsAndEndsOrPlays) {
     EXPECT_EQ(taken.err, c.err);
     EXPECT_EQ(taken.words, c.played);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
