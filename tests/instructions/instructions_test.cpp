@@ -138,23 +138,19 @@ class Pager : public testing::Test {
   Pager() { screens::FillPalette(false); }
 
   // A step of the script: once `shows` stands on the screen, the screen is
-  // kept, to be compared with `page`, and `key` typed.
+  // compared with `page`, and `key` typed. The test checks that the script
+  // ran to its end, so that every step's page was compared.
   void Then(const Picture& page, const std::string& shows, Text key) {
-    vc.terminal.When([shows](const ScreenCells& cells) { return ScreenShows(cells, shows); },
-                     [this, &page] {
-                       seen.push_back({vc.terminal.Shown(), &page});
-                     },
-                     std::move(key));
-  }
-  void ExpectEverySeenPage() const {
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-      EXPECT_TRUE(support::Shows(seen[i].first, {*seen[i].second, kPageColours}, kLegend))
-          << "screen " << i + 1 << " seen";
-    }
+    vc.terminal.When(
+        [shows](const ScreenCells& cells) { return ScreenShows(cells, shows); },
+        [this, &page, shows] {
+          EXPECT_TRUE(support::Shows(vc.terminal.Shown(), {page, kPageColours}, kLegend))
+              << "the screen showing \"" << shows << "\"";
+        },
+        std::move(key));
   }
 
   VirtualConsole vc;
-  std::vector<std::pair<ScreenCells, const Picture*>> seen;
 };
 
 // Each page whole, page 2 also after page 3: a page turn replaces the page
@@ -166,8 +162,6 @@ TEST_F(Pager, EveryPageWhole) {
   Then(kPageTwo, "U moet zo snel", key::kEsc);
   ShowInstructions();
   EXPECT_TRUE(vc.terminal.ScriptDone());
-  ASSERT_EQ(seen.size(), 4u);
-  ExpectEverySeenPage();
   EXPECT_EQ(Beeps(vc.sink), 0);
 }
 
@@ -203,8 +197,7 @@ TEST_F(Pager, ReopensOnPageOne) {
   ShowInstructions();
   Then(kPageOne, "DEELNEMERS", key::kEsc);
   ShowInstructions();
-  ASSERT_EQ(seen.size(), 1u);
-  ExpectEverySeenPage();
+  EXPECT_TRUE(vc.terminal.ScriptDone());
 }
 
 }  // namespace
