@@ -165,10 +165,6 @@ EMSCRIPTEN_KEEPALIVE int lettervloed_key_down(int modifiers) {
   return mapped.prevent_default ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void lettervloed_tap() {
-  if (WebTerminal::Current()) WebTerminal::Current()->Tapped();
-}
-
 EMSCRIPTEN_KEEPALIVE void lettervloed_page_hidden(int hidden) {
   if (WebTerminal::Current()) WebTerminal::Current()->SetHidden(hidden != 0);
 }
