@@ -5,6 +5,7 @@
 // tab's) and manifest.webmanifest.
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -47,11 +48,10 @@ void WritePng(const web::Picture& picture, const std::string& path) {
   if (!written) throw std::runtime_error(path + ": " + message);
 }
 
-// "#rrggbb".
-std::string CssColour(console::Rgba colour) {
+// "#rrggbb" of 0xRRGGBB.
+std::string CssColour(std::uint32_t rgb) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour & 0xff, (colour >> 8) & 0xff,
-                (colour >> 16) & 0xff);
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb));
   return text;
 }
 
@@ -79,10 +79,10 @@ std::string Manifest() {
          "  \"display\": \"standalone\",\n"
          "  \"orientation\": \"landscape\",\n"
          "  \"background_color\": \"" +
-         CssColour(console::PcColor(0)) +
+         CssColour(console::PcRgb(0)) +
          "\",\n"
          "  \"theme_color\": \"" +
-         CssColour(console::PcColor(1)) +
+         CssColour(console::PcRgb(1)) +
          "\",\n"
          "  \"icons\": [\n" +
          icons + "\n  ]\n}\n";
