@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/cp437.hpp"
 #include "screens/banner.hpp"
 
 namespace web {
@@ -30,13 +31,13 @@ Colours InsideColours() {
 }
 
 // Code page 437's double frame.
-constexpr int kTopLeft = 201;      // ╔
-constexpr int kTopRight = 187;     // ╗
-constexpr int kBottomLeft = 200;   // ╚
-constexpr int kBottomRight = 188;  // ╝
-constexpr int kAcross = 205;       // ═
-constexpr int kDown = 186;         // ║
-constexpr int kBlank = 32;
+constexpr int kTopLeft = console::Cp437Code(U'╔').value();
+constexpr int kTopRight = console::Cp437Code(U'╗').value();
+constexpr int kBottomLeft = console::Cp437Code(U'╚').value();
+constexpr int kBottomRight = console::Cp437Code(U'╝').value();
+constexpr int kAcross = console::Cp437Code(U'═').value();
+constexpr int kDown = console::Cp437Code(U'║').value();
+constexpr int kBlank = ' ';
 
 // Where the icon's frame runs, in cells: inside the shade of two columns and
 // one row (16 pixels each way).

@@ -1,38 +1,23 @@
 // Build tool: writes the page's icons, drawn in its own font and colours, and
 // the web app manifest that names them.
-//   make_icons FONT.pcf.gz FOLDER
+//   make_icons FOLDER
 // FOLDER gets icon-192.png, icon-512.png (the app's), favicon.png (the
 // tab's) and manifest.webmanifest.
 #include <png.h>
-#include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "console/web/font_builder.hpp"
+#include "console/web/cp437_font.hpp"
 #include "web/app_icon.hpp"
 
 namespace {
 
 constexpr int kAppIconSizes[] = {192, 512};
-
-// The whole of a gzip-compressed file, uncompressed.
-std::string ReadGzip(const char* path) {
-  gzFile file = gzopen(path, "rb");
-  if (file == nullptr) throw std::runtime_error(std::string("cannot read ") + path);
-  std::string bytes;
-  char chunk[65536];
-  int got = 0;
-  while ((got = gzread(file, chunk, sizeof chunk)) > 0)
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  const bool broken = got < 0;
-  gzclose(file);
-  if (broken) throw std::runtime_error(std::string("cannot uncompress ") + path);
-  return bytes;
-}
 
 // A PNG with a palette: the icons have a few colours.
 void WritePng(const web::Picture& picture, const std::string& path) {
@@ -63,11 +48,10 @@ void WritePng(const web::Picture& picture, const std::string& path) {
   if (!written) throw std::runtime_error(path + ": " + message);
 }
 
-// "#rrggbb".
-std::string CssColour(console::Rgba colour) {
+// "#rrggbb" of 0xRRGGBB.
+std::string CssColour(std::uint32_t rgb) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour & 0xff, (colour >> 8) & 0xff,
-                (colour >> 16) & 0xff);
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb));
   return text;
 }
 
@@ -95,10 +79,10 @@ std::string Manifest() {
          "  \"display\": \"standalone\",\n"
          "  \"orientation\": \"landscape\",\n"
          "  \"background_color\": \"" +
-         CssColour(console::PcColor(0)) +
+         CssColour(console::PcRgb(0)) +
          "\",\n"
          "  \"theme_color\": \"" +
-         CssColour(console::PcColor(1)) +
+         CssColour(console::PcRgb(1)) +
          "\",\n"
          "  \"icons\": [\n" +
          icons + "\n  ]\n}\n";
@@ -113,13 +97,13 @@ void WriteText(const std::string& text, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: make_icons FONT.pcf.gz FOLDER\n", stderr);
+  if (argc != 2) {
+    std::fputs("usage: make_icons FOLDER\n", stderr);
     return 2;
   }
-  const std::string folder = std::string(argv[2]) + "/";
+  const std::string folder = std::string(argv[1]) + "/";
   try {
-    const console::Cp437Font font = console::BuildCp437Font(console::PcfFont(ReadGzip(argv[1])));
+    const console::Cp437Font& font = console::TerminusFont();
     for (const int size : kAppIconSizes)
       WritePng(web::PaintAppIcon(font, size), folder + AppIconName(size));
     WritePng(web::PaintTabIcon(font), folder + "favicon.png");

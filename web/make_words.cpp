@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <string_view>
 
 #include "game/word_file.hpp"
 #include "shell/word_file_io.hpp"

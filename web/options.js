@@ -321,6 +321,8 @@
   }
   wordsShown.addEventListener('toggle', placeReport);
   window.addEventListener('resize', placeReport);
+  // The notes change the height under the screen, and move the row of the choices.
+  new ResizeObserver(placeReport).observe(byId('below'));
 
   // A file dropped anywhere on the page.
   const carriesFiles = (event) => Array.from(event.dataTransfer.types).includes('Files');
@@ -392,8 +394,6 @@
 
   // Keys typed in the choices are theirs, not the game's.
   byId('choices').addEventListener('keydown', (event) => event.stopPropagation());
-  // The notes change the height under the screen: the screen fits again.
-  new ResizeObserver(() => window.dispatchEvent(new Event('resize'))).observe(byId('below'));
 
   // Called by the program as it starts: the game of the address, else the
   // one chosen before; with a code that is none, nothing starts until a

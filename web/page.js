@@ -115,17 +115,14 @@
     if (deliver(event.key, event.code, modifiers)) event.preventDefault();
   });
 
-  // A tap on the screen is a key (Enter) for a wait for any key; in the
-  // answer field it brings up the phone's keyboard instead.
+  // A tap on the screen is Enter: every wait for any key takes it, and the
+  // menus and the reveal refuse it as any key not theirs. While the answer
+  // field is open it brings up the phone's keyboard instead.
   canvas.addEventListener('pointerdown', (event) => {
     gesture();
     canvas.focus();
-    if (answerOpen) {
-      answer.focus();
-    } else if (running) {
-      Module._lettervloed_tap();
-      ConsoleWeb.wake();
-    }
+    if (answerOpen) answer.focus();
+    else deliver('Enter', '', 0);
     event.preventDefault();
   });
 

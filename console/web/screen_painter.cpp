@@ -34,8 +34,12 @@ Colors ColorsOf(std::uint8_t attr, bool monochrome) {
 
 }  // namespace
 
+std::uint32_t PcRgb(int number) {
+  return kPcColors[number & 15];
+}
+
 Rgba PcColor(int number) {
-  const std::uint32_t rgb = kPcColors[number & 15];
+  const std::uint32_t rgb = PcRgb(number);
   return 0xff000000u | (rgb & 0xff) << 16 | (rgb & 0xff00) | rgb >> 16;
 }
 

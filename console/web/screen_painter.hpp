@@ -19,6 +19,8 @@ inline constexpr int kScreenHeightPx = kRows * kGlyphHeight;  // 400
 using Rgba = std::uint32_t;
 // The colour of PC colour number 0..15.
 Rgba PcColor(int number);
+// The same colour as 0xRRGGBB.
+std::uint32_t PcRgb(int number);
 
 // Cells painted since the last TakeChanges, as a rectangle of cells.
 struct ChangedCells {

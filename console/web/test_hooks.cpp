@@ -29,11 +29,8 @@ std::string Field(const char* name, std::int64_t value) {
 std::string FactsJson() {
   // As 0xRRGGBB, the way the tests read the canvas.
   std::string palette;
-  for (int number = 0; number < 16; ++number) {
-    const Rgba rgba = PcColor(number);
-    palette += (number > 0 ? "," : "") +
-               std::to_string((rgba & 0xff) << 16 | (rgba & 0xff00) | (rgba >> 16 & 0xff));
-  }
+  for (int number = 0; number < 16; ++number)
+    palette += (number > 0 ? "," : "") + std::to_string(PcRgb(number));
   const std::string font = JsonList(TerminusFont(), [](const GlyphRows& glyph) {
     return JsonList(glyph, [](std::uint8_t line) { return std::to_string(line); });
   });

@@ -2,12 +2,10 @@
 
 #include <emscripten.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
-#include "console/cp437.hpp"
 #include "console/web/cp437_font.hpp"
 #include "console/web/key_event.hpp"
 
@@ -135,7 +133,6 @@ Woken WebTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
 void WebTerminal::WaitForAnyInput() {
   KeyBuffer keys;
   while (keys.Empty()) WaitKeys(keys, std::nullopt);
-  typed_.clear();
 }
 
 }  // namespace console
@@ -163,10 +160,6 @@ EMSCRIPTEN_KEEPALIVE int lettervloed_key_down(int modifiers) {
   const console::MappedKey mapped = console::MapKeyEvent(event);
   if (mapped.key && WebTerminal::Current()) WebTerminal::Current()->Typed(*mapped.key);
   return mapped.prevent_default ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE void lettervloed_tap() {
-  if (WebTerminal::Current()) WebTerminal::Current()->Tapped();
 }
 
 EMSCRIPTEN_KEEPALIVE void lettervloed_page_hidden(int hidden) {

@@ -37,10 +37,6 @@ class WebTerminal final : public Terminal {
   // ---- From the page's event handlers (see the functions exported below) ----
   // A key text the game is to read.
   void Typed(Text key);
-  // A tap on the screen is Enter: every wait for any key takes it, the
-  // menus and the reveal refuse it as they refuse any key not theirs, and
-  // the page gives no tap while the answer field is open.
-  void Tapped() { Typed(key::kEnter); }
   void SetHidden(bool hidden);
   PageClock& Clock() { return clock_; }
   const ScreenCells& ShownCells() const { return shown_; }
