@@ -319,7 +319,10 @@ void CursesTerminal::State::Suspend(int signal) {
   endwin();
   signals_.StopProcess(signal);
   clock_.Thaw();
-  settle_at_ = RealClock::ReadMonotonic();  // the shell drew over the screen: at once
+  // The shell drew over the screen. The wait looks at the burst at once: it
+  // takes the SIGCONT still pending as a resize, and draws everything again
+  // when the burst has settled.
+  settle_at_ = RealClock::ReadMonotonic();
 }
 
 void CursesTerminal::State::ActOnSignals() {

@@ -191,7 +191,7 @@ void SignalScope::StopProcess(int signal) {
   pthread_sigmask(SIG_UNBLOCK, &stopping, nullptr);  // the process stops here
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   sigaction(signal, &ours, nullptr);
-  g_resized = 0;
+  g_resized = 0;  // the SIGCONT still pending stands for it
 }
 
 void PrepareCrashRestore(const termios& modes, std::string_view bytes) {

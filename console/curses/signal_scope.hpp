@@ -54,8 +54,9 @@ class SignalScope {
   bool TakeHeldResize();
   // Once after a signal that stops the process came: that signal; else 0.
   int TakeSuspend();
-  // Stops the process as `signal` does and returns when it goes on; a
-  // resize while it was stopped is then taken too.
+  // Stops the process as `signal` does and returns when it goes on. A
+  // resize flagged before the stop is dropped; the SIGCONT that woke it, and
+  // a resize while it was stopped, stay pending for TakeHeldResize.
   void StopProcess(int signal);
 
  private:
