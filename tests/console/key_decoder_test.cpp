@@ -350,6 +350,19 @@ TEST(KeyDecoderTest, HeldEscEscGivenUpWhole) {
   EXPECT_FALSE(decoder.HeldUntil().has_value());
 }
 
+// A terminal's own sequence may go on from Esc with a byte beyond ASCII:
+// when it does not come, that byte starts a character of its own, which the
+// same wait gives up too, its time being up as well.
+TEST(KeyDecoderTest, HeldEscAndLeadGivenUpInOneWait) {
+  const std::vector<KeySequence> terminal = {{"\x1b\xc3\xa9!", key::kDown}};
+  KeyDecoder decoder(true, kDelay, terminal);
+  KeyBuffer keys;
+  decoder.Push("\x1b\xc3", 0ms, keys);
+  decoder.WaitOver(kDelay, keys);
+  EXPECT_TRUE(keys.Empty());
+  EXPECT_EQ(decoder.HeldUntil(), std::nullopt);
+}
+
 // Random bytes in random pieces never crash the decoder, never make a key
 // text that is not one character or 0 and a scan code, and never hold on.
 TEST(KeyDecoderTest, SurvivesRandomBytes) {
