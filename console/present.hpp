@@ -95,9 +95,11 @@ class Presentation {
   // How cell `index` of `cells` looks at time `t`, the cursor at `cursor`.
   CellLook LookAt(const ScreenCells& cells, int index, CursorPlace cursor, Nanos t) const;
 
-  // What changed between the frame last presented and `frame` at time `t`;
-  // false, with `update` left alone, when nothing did. The frame so made is
-  // then the one presented.
+  // What changed between the frame last presented and `frame` at time `t`,
+  // in `update`; true when anything did. On false `update` may have been
+  // rewritten too (with no cells, when a phase turned and no cell looks
+  // other), so a device is handed only an update returned true. The frame
+  // so made is then the one presented.
   bool Update(const Frame& frame, Nanos t, FrameUpdate& update);
 
   // The first moment after `t` at which the frame last presented looks
