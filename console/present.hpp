@@ -90,8 +90,6 @@ class Presentation {
  public:
   explicit Presentation(PresentStyle style = {}) : style_(style) {}
 
-  PresentStyle Style() const { return style_; }
-
   // How cell `index` of `cells` looks at time `t`, the cursor at `cursor`.
   CellLook LookAt(const ScreenCells& cells, int index, CursorPlace cursor, Nanos t) const;
 
