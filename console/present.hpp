@@ -49,13 +49,18 @@ Nanos NextBlinkTurn(Nanos t);
 bool DrawnCursorShown(Nanos t);
 Nanos NextCursorTurn(Nanos t);
 
+struct CursorPlace {
+  int row = 1;  // 1..25
+  int col = 1;  // 1..80
+  bool visible = false;
+  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+};
+
 // What the program has drawn: the in-memory screen and its cursor.
 struct Frame {
   const ScreenCells& cells;
   std::uint64_t generation;  // changes whenever a cell does
-  int cursor_row;            // 1..25
-  int cursor_col;            // 1..80
-  bool cursor_visible;
+  CursorPlace cursor;
 };
 
 // Everything that decides how one cell is drawn at one moment.
@@ -70,13 +75,6 @@ struct CellLook {
 struct CellChange {
   int index;  // CellIndex(row, col)
   CellLook look;
-};
-
-struct CursorPlace {
-  int row = 1;
-  int col = 1;
-  bool visible = false;
-  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
 };
 
 // One frame for a device: the cells whose look changed, and the cursor.

@@ -113,8 +113,7 @@ class PresentationTest : public testing::Test {
   // "none" when the presentation had nothing to present.
   std::vector<std::pair<int, int>> At(Nanos t, bool* presented = nullptr) {
     update.cells.clear();
-    const bool changed = presentation.Update(
-        Frame{cells, generation, cursor.row, cursor.col, cursor.visible}, t, update);
+    const bool changed = presentation.Update(Frame{cells, generation, cursor}, t, update);
     if (presented) *presented = changed;
     std::vector<std::pair<int, int>> changes;
     for (const CellChange& change : update.cells)

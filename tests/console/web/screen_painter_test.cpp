@@ -29,7 +29,7 @@ class Painter : public testing::Test {
   void Paint(Nanos t, bool cursor = false, int row = 1, int col = 1) {
     Presentation presentation({BlinkStyle::kSoft, CursorStyle::kDrawn});
     FrameUpdate update;
-    presentation.Update(Frame{cells, 0, row, col, cursor}, t, update);
+    presentation.Update(Frame{cells, 0, {row, col, cursor}}, t, update);
     painter.Paint(update);
   }
   void PaintLook(int row, int col, const CellLook& look) {
