@@ -35,6 +35,12 @@ struct PresentStyle {
   CursorStyle cursor = CursorStyle::kDevice;
 };
 
+// True when a frame in `style` can look different by itself as time goes on:
+// a soft blink and a drawn cursor turn.
+constexpr bool TurnsByItself(PresentStyle style) {
+  return style.blink == BlinkStyle::kSoft || style.cursor == CursorStyle::kDrawn;
+}
+
 // Blinking text drawn by the program turns every kBlinkPhase of console time,
 // from its midnight, so one turn falls on every change of the second (a
 // wake-up the reveal has anyway) and a mark drawn there starts with its glyph

@@ -253,5 +253,34 @@ TEST(PresentedWhileWaiting, EachStyleWakesForItsOwnTurnsOnly) {
   }
 }
 
+// A program that waits for a key after the script's last step is told so:
+// at once where nothing turns, and after an hour of turns where they wake it.
+TEST(PresentedWhileWaiting, AWaitAfterTheScriptEndsIsTheScriptsEnd) {
+  struct Case {
+    const char* what;
+    PresentStyle style;
+    Nanos ended_at;
+  };
+  const Case cases[] = {
+      {"the terminal blinks", kTerminalStyle, 12h + 1s},
+      {"the page", kPageStyle, 13h + 1s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualConsole vc(12h, false, c.style);
+    MoveCursor(3, 3, true);
+    vc.terminal.TypeAt(12h + 1s, "k");
+    while (ReadKey().empty()) {
+    }
+    EXPECT_THROW(
+        {
+          while (ReadKey().empty()) {
+          }
+        },
+        ScriptEnded);
+    EXPECT_EQ(vc.clock.Now(), c.ended_at);
+  }
+}
+
 }  // namespace
 }  // namespace console
