@@ -16,7 +16,6 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/console.hpp"
 #include "console/curses/color_pairs.hpp"
