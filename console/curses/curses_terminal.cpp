@@ -268,7 +268,7 @@ void CursesTerminal::State::Present(const FrameUpdate& update) {
   for (const CellChange& change : update.cells) {
     if (change.index / kCols < rows_shown) DrawCell(change);
   }
-  if (PlaceCursor() || !update.cells.empty() || update.all) wrefresh(stdscr);
+  if (PlaceCursor() || !update.cells.empty()) wrefresh(stdscr);
 }
 
 void CursesTerminal::State::DrawNotice() {
