@@ -109,13 +109,15 @@ TEST(Presentation, HowACellLooksByStyleAndTime) {
 // The screen the tests present, with what changed as a list of cells.
 class PresentationTest : public testing::Test {
  protected:
-  // Presents the frame at `t`; the changed cells as "row,col" in order, or
-  // "none" when the presentation had nothing to present.
-  std::vector<std::pair<int, int>> At(Nanos t, bool* presented = nullptr) {
+  using Cells = std::vector<std::pair<int, int>>;  // (row, col) of each
+
+  // Presents the frame at `t`: the cells of the update, in order, and in
+  // `presented` whether there was anything to present.
+  Cells At(Nanos t, bool* presented = nullptr) {
     update.cells.clear();
     const bool changed = presentation.Update(Frame{cells, generation, cursor}, t, update);
     if (presented) *presented = changed;
-    std::vector<std::pair<int, int>> changes;
+    Cells changes;
     for (const CellChange& change : update.cells)
       changes.emplace_back(change.index / kCols + 1, change.index % kCols + 1);
     return changes;
@@ -124,7 +126,6 @@ class PresentationTest : public testing::Test {
     cells[CellIndex(row, col)] = Cell{'X', attr};
     ++generation;
   }
-  using Cells = std::vector<std::pair<int, int>>;
 
   Presentation presentation{kPageStyle};
   ScreenCells cells{};
