@@ -168,7 +168,8 @@ TEST(KeyTable, TheTerminalGivesThePcKeysWhereItsBytesTellThem) {
       EXPECT_EQ(Decode(row.bytes), Keys(row.key)) << row.what;
       continue;
     }
-    EXPECT_EQ(Decode(row.bytes), Keys(row.cannot_tell->gives)) << row.what;
+    EXPECT_EQ(Decode(row.bytes), Keys(row.cannot_tell->gives))
+        << row.what << " (" << row.cannot_tell->why << ")";
     EXPECT_NE(row.cannot_tell->gives, row.key) << row.what << ": the terminal can tell it";
   }
 }
