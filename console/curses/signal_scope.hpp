@@ -64,8 +64,7 @@ class SignalScope {
   sigset_t saved_mask_{};
   sigset_t wait_mask_{};
   sigset_t settle_mask_{};
-  sigset_t resize_signals_{};  // those of role kResize
-  int resize_signal_count_ = 0;
+  int resize_signal_count_ = 0;  // how many signals have role kResize
   struct sigaction saved_[NSIG] {};
 };
 
