@@ -74,7 +74,7 @@ bool ValidPosition(int row, int col) {
 void Present() {
   Console& c = The();
   const Screen& s = c.screen;
-  const Frame frame{s.Cells(), s.Generation(), s.Row(), s.Col(), s.CursorVisible()};
+  const Frame frame{s.Cells(), s.Generation(), {s.Row(), s.Col(), s.CursorVisible()}};
   if (c.presentation.Update(frame, Now(), c.update)) Term().Present(c.update);
 }
 

@@ -9,7 +9,6 @@
 #include "console/clock.hpp"
 #include "console/keys.hpp"
 #include "console/present.hpp"
-#include "console/screen_cells.hpp"
 
 namespace console {
 

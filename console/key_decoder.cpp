@@ -254,8 +254,9 @@ std::optional<Nanos> KeyDecoder::HeldUntil() const {
 }
 
 void KeyDecoder::WaitOver(Nanos now, KeyBuffer& keys) {
-  // Resolving may hold the rest again (Esc Esc of a sequence that starts so),
-  // with its time already up: each round holds fewer bytes.
+  // Resolving may hold a byte again: a UTF-8 lead after Esc, held with it
+  // because together they begin one of the terminal's own keys. Its time is
+  // up too, so the next round drops it.
   for (auto until = HeldUntil(); until && now >= *until; until = HeldUntil()) {
     skipping_ = false;
     if (!held_.empty() && static_cast<unsigned char>(held_[0]) == kEscByte) {

@@ -45,7 +45,7 @@ CellLook Presentation::LookAt(const ScreenCells& cells, int index, CursorPlace c
 }
 
 bool Presentation::Update(const Frame& frame, Nanos t, FrameUpdate& update) {
-  const CursorPlace cursor{frame.cursor_row, frame.cursor_col, frame.cursor_visible};
+  const CursorPlace cursor = frame.cursor;
   const Phases phases = PhasesAt(t);
   if (valid_ && frame.generation == generation_ && phases == phases_ && cursor == cursor_) {
     return false;

@@ -35,6 +35,12 @@ struct PresentStyle {
   CursorStyle cursor = CursorStyle::kDevice;
 };
 
+// True when a frame in `style` can look different by itself as time goes on:
+// a soft blink and a drawn cursor turn.
+constexpr bool TurnsByItself(PresentStyle style) {
+  return style.blink == BlinkStyle::kSoft || style.cursor == CursorStyle::kDrawn;
+}
+
 // Blinking text drawn by the program turns every kBlinkPhase of console time,
 // from its midnight, so one turn falls on every change of the second (a
 // wake-up the reveal has anyway) and a mark drawn there starts with its glyph
@@ -49,13 +55,18 @@ Nanos NextBlinkTurn(Nanos t);
 bool DrawnCursorShown(Nanos t);
 Nanos NextCursorTurn(Nanos t);
 
+struct CursorPlace {
+  int row = 1;  // 1..25
+  int col = 1;  // 1..80
+  bool visible = false;
+  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+};
+
 // What the program has drawn: the in-memory screen and its cursor.
 struct Frame {
   const ScreenCells& cells;
   std::uint64_t generation;  // changes whenever a cell does
-  int cursor_row;            // 1..25
-  int cursor_col;            // 1..80
-  bool cursor_visible;
+  CursorPlace cursor;
 };
 
 // Everything that decides how one cell is drawn at one moment.
@@ -72,13 +83,6 @@ struct CellChange {
   CellLook look;
 };
 
-struct CursorPlace {
-  int row = 1;
-  int col = 1;
-  bool visible = false;
-  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
-};
-
 // One frame for a device: the cells whose look changed, and the cursor.
 struct FrameUpdate {
   std::vector<CellChange> cells;
@@ -90,14 +94,14 @@ class Presentation {
  public:
   explicit Presentation(PresentStyle style = {}) : style_(style) {}
 
-  PresentStyle Style() const { return style_; }
-
   // How cell `index` of `cells` looks at time `t`, the cursor at `cursor`.
   CellLook LookAt(const ScreenCells& cells, int index, CursorPlace cursor, Nanos t) const;
 
-  // What changed between the frame last presented and `frame` at time `t`;
-  // false, with `update` left alone, when nothing did. The frame so made is
-  // then the one presented.
+  // What changed between the frame last presented and `frame` at time `t`,
+  // in `update`; true when anything did. On false `update` may have been
+  // rewritten too (with no cells, when a phase turned and no cell looks
+  // other), so a device is handed only an update returned true. The frame
+  // so made is then the one presented.
   bool Update(const Frame& frame, Nanos t, FrameUpdate& update);
 
   // The first moment after `t` at which the frame last presented looks

@@ -69,7 +69,8 @@ void ReseedFromCode(std::uint64_t code, std::int64_t turn, Where where) {
     RaiseError(kArgumentError, where);
     return;
   }
-  generator.Seed(code << 24 | static_cast<std::uint64_t>(turn));
+  generator.Seed(code * static_cast<std::uint64_t>(kCodeTurnLimit) +
+                 static_cast<std::uint64_t>(turn));
 }
 
 }  // namespace console

@@ -16,7 +16,6 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/console.hpp"
 #include "console/curses/color_pairs.hpp"
@@ -269,7 +268,7 @@ void CursesTerminal::State::Present(const FrameUpdate& update) {
   for (const CellChange& change : update.cells) {
     if (change.index / kCols < rows_shown) DrawCell(change);
   }
-  if (PlaceCursor() || !update.cells.empty() || update.all) wrefresh(stdscr);
+  if (PlaceCursor() || !update.cells.empty()) wrefresh(stdscr);
 }
 
 void CursesTerminal::State::DrawNotice() {
@@ -319,7 +318,10 @@ void CursesTerminal::State::Suspend(int signal) {
   endwin();
   signals_.StopProcess(signal);
   clock_.Thaw();
-  settle_at_ = RealClock::ReadMonotonic();  // the shell drew over the screen: at once
+  // The shell drew over the screen. The wait looks at the burst at once: it
+  // takes the SIGCONT still pending as a resize, and draws everything again
+  // when the burst has settled.
+  settle_at_ = RealClock::ReadMonotonic();
 }
 
 void CursesTerminal::State::ActOnSignals() {

@@ -20,10 +20,15 @@ volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_suspend = 0;
 volatile std::sig_atomic_t g_stop_signal = 0;
 
+// The signals of role kResize and of role kSuspend, as RoleOf gives them;
+// filled by the scope before it installs the handler that reads them.
+sigset_t g_resize_signals;
+sigset_t g_suspend_signals;
+
 extern "C" void OnSignal(int signal) {
-  if (signal == SIGWINCH || signal == SIGCONT) {
+  if (sigismember(&g_resize_signals, signal) == 1) {
     g_resized = 1;
-  } else if (signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU) {
+  } else if (sigismember(&g_suspend_signals, signal) == 1) {
     g_suspend = signal;
   } else {
     g_stop_signal = signal;
@@ -97,9 +102,17 @@ SignalScope::SignalScope() {
   g_resized = 0;
   g_suspend = 0;
   g_stop_signal = 0;
+  sigemptyset(&g_resize_signals);
+  sigemptyset(&g_suspend_signals);
   sigemptyset(&handled_);
   for (int signal = 1; signal < NSIG; ++signal) {
     const SignalRole role = RoleOf(signal);
+    if (role == SignalRole::kResize) {
+      sigaddset(&g_resize_signals, signal);
+      ++resize_signal_count_;
+    } else if (role == SignalRole::kSuspend) {
+      sigaddset(&g_suspend_signals, signal);
+    }
     if (role == SignalRole::kLeftAlone || role == SignalRole::kCrash) continue;
     if (sigaction(signal, nullptr, &saved_[signal]) == 0 && saved_[signal].sa_handler == SIG_DFL) {
       sigaddset(&handled_, signal);
@@ -115,13 +128,9 @@ SignalScope::SignalScope() {
     sigdelset(&wait_mask_, signal);
     sigaction(signal, &action, nullptr);
   }
-  sigemptyset(&resize_signals_);
   settle_mask_ = wait_mask_;
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (RoleOf(signal) != SignalRole::kResize) continue;
-    sigaddset(&resize_signals_, signal);
-    sigaddset(&settle_mask_, signal);
-    ++resize_signal_count_;
+    if (sigismember(&g_resize_signals, signal) == 1) sigaddset(&settle_mask_, signal);
   }
   struct sigaction crash {};
   crash.sa_sigaction = OnCrash;
@@ -167,7 +176,7 @@ bool SignalScope::TakeHeldResize() {
   const timespec now{0, 0};
   bool taken = TakeResize();
   for (int held = 0; held < resize_signal_count_; ++held) {
-    taken = sigtimedwait(&resize_signals_, nullptr, &now) > 0 || taken;
+    taken = sigtimedwait(&g_resize_signals, nullptr, &now) > 0 || taken;
   }
   return taken;
 }
@@ -191,7 +200,7 @@ void SignalScope::StopProcess(int signal) {
   pthread_sigmask(SIG_UNBLOCK, &stopping, nullptr);  // the process stops here
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   sigaction(signal, &ours, nullptr);
-  g_resized = 0;
+  g_resized = 0;  // the SIGCONT still pending stands for it
 }
 
 void PrepareCrashRestore(const termios& modes, std::string_view bytes) {

@@ -54,8 +54,9 @@ class SignalScope {
   bool TakeHeldResize();
   // Once after a signal that stops the process came: that signal; else 0.
   int TakeSuspend();
-  // Stops the process as `signal` does and returns when it goes on; a
-  // resize while it was stopped is then taken too.
+  // Stops the process as `signal` does and returns when it goes on. A
+  // resize flagged before the stop is dropped; the SIGCONT that woke it, and
+  // a resize while it was stopped, stay pending for TakeHeldResize.
   void StopProcess(int signal);
 
  private:
@@ -63,8 +64,7 @@ class SignalScope {
   sigset_t saved_mask_{};
   sigset_t wait_mask_{};
   sigset_t settle_mask_{};
-  sigset_t resize_signals_{};  // those of role kResize
-  int resize_signal_count_ = 0;
+  int resize_signal_count_ = 0;  // how many signals have role kResize
   struct sigaction saved_[NSIG] {};
 };
 

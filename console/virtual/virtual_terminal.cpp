@@ -106,12 +106,10 @@ Woken VirtualTerminal::WaitKeys(KeyBuffer& keys, std::optional<Nanos> until) {
   PollKeys(keys);
   if (next_ != fired) return {};
   std::optional<Nanos> wake = until;
-  const bool turns_by_itself =
-      style_.blink == BlinkStyle::kSoft || style_.cursor == CursorStyle::kDrawn;
   if (!ScriptDone()) {
     wake = Earlier(wake, DueTime(steps_[next_].at, steps_[next_].after, last_fired_));
-  } else if (turns_by_itself && wake && *wake - last_fired_ > kLongestWaitAfterScript) {
-    throw ScriptEnded("the program waits for a key after the end of the script");
+  } else if (TurnsByItself(style_) && wake && *wake - last_fired_ > kLongestWaitAfterScript) {
+    wake.reset();  // only its own turns would wake it
   }
   if (!wake) {
     throw ScriptEnded(ScriptDone() ? "the program waits for a key after the end of the script"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "console/clock.hpp"
 #include "console/console.hpp"
 #include "console/virtual/virtual_terminal.hpp"
 
@@ -200,6 +201,20 @@ TEST(ConsoleClock, TickRate) {
     EXPECT_EQ(TicksAt(TickStart(tick)), tick);
     EXPECT_EQ(TicksAt(TickStart(tick) - 1ns), tick - 1);
   }
+}
+
+TEST(Earlier, TheEarlierOfTwoDeadlinesEitherOfWhichMayBeNone) {
+  struct Case {
+    std::optional<Nanos> a, b, earlier;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, std::nullopt},
+      {5ns, std::nullopt, 5ns},
+      {std::nullopt, 3ns, 3ns},
+      {5ns, 3ns, 3ns},
+      {3ns, 5ns, 3ns},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Earlier(c.a, c.b), c.earlier);
 }
 
 // A loop that only reads keys sleeps with no deadline; a loop that watches

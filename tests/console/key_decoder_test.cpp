@@ -8,31 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/console/decoded_keys.hpp"
+
 namespace console {
 namespace {
 
 using namespace std::chrono_literals;
 using Keys = std::vector<Text>;
-
-constexpr Nanos kDelay = 25ms;
-
-Keys Take(KeyBuffer& buffer) {
-  Keys keys;
-  while (!buffer.Empty()) keys.push_back(buffer.Pop());
-  return keys;
-}
-
-// Keys from `bytes` arriving at once, with the wait declared over long after.
-Keys Decode(KeyDecoder& decoder, std::string_view bytes) {
-  KeyBuffer buffer;
-  decoder.Push(bytes, 0ms, buffer);
-  decoder.WaitOver(1s, buffer);
-  return Take(buffer);
-}
-Keys Decode(std::string_view bytes, bool utf8 = true) {
-  KeyDecoder decoder(utf8, kDelay);
-  return Decode(decoder, bytes);
-}
 
 struct Case {
   const char* what;
@@ -40,14 +22,13 @@ struct Case {
   Keys keys;
 };
 
-// CharOf(0) and a scan code.
-Text Ext(int code) {
-  return Text{'\0', static_cast<char>(code)};
-}
+// Short for key::Extended: code 0 and a scan code.
+constexpr auto& Ext = key::Extended;
 // The extended keys of consecutive scan codes from `first`.
 Keys ExtFrom(int first, int count) {
   Keys keys;
-  for (int code = first; code < first + count; ++code) keys.push_back(Ext(code));
+  for (int code = first; code < first + count; ++code)
+    keys.push_back(Ext(static_cast<unsigned char>(code)));
   return keys;
 }
 // Esc before each character: what a terminal sends for Alt with each key.
@@ -187,7 +168,7 @@ TEST(KeyDecoderTest, DecodesSequencesPushedAtOnce) {
 TEST(KeyDecoderTest, DecodesSequencesSplitAnywhere) {
   for (const Case& c : Sequences()) {
     for (std::size_t split = 1; split < c.bytes.size(); ++split) {
-      KeyDecoder decoder(true, kDelay);
+      KeyDecoder decoder(true, kTestEscDelay);
       KeyBuffer buffer;
       decoder.Push(std::string_view(c.bytes).substr(0, split), 0ms, buffer);
       decoder.WaitOver(10ms, buffer);  // a wait that ended early
@@ -199,7 +180,7 @@ TEST(KeyDecoderTest, DecodesSequencesSplitAnywhere) {
 }
 
 TEST(KeyDecoderTest, LoneEscWaitsForTheDelay) {
-  KeyDecoder decoder(true, kDelay);
+  KeyDecoder decoder(true, kTestEscDelay);
   KeyBuffer buffer;
   EXPECT_EQ(decoder.HeldUntil(), std::nullopt);
   decoder.Push("\x1b", 100ms, buffer);
@@ -238,12 +219,12 @@ TEST(KeyDecoderTest, EscAndALaterKeyAreTwoKeys) {
       {"Esc after the delay", "\x1b", 26ms, false, {key::kEsc, key::kEsc}},
   };
   for (const Timed& c : cases) {
-    KeyDecoder decoder(true, kDelay);
+    KeyDecoder decoder(true, kTestEscDelay);
     KeyBuffer buffer;
     decoder.Push("\x1b", 0ms, buffer);
     if (c.wait_declared) decoder.WaitOver(c.second_at, buffer);
     decoder.Push(c.second, c.second_at, buffer);
-    decoder.WaitOver(c.second_at + kDelay, buffer);
+    decoder.WaitOver(c.second_at + kTestEscDelay, buffer);
     EXPECT_EQ(Take(buffer), c.keys) << c.what;
   }
 }
@@ -271,10 +252,10 @@ TEST(KeyDecoderTest, HeldBytesGivenUpAfterTheDelay) {
       {"a UTF-8 character cut short", "\xe2\x95", {}},
   };
   for (const Case& c : cases) {
-    KeyDecoder decoder(true, kDelay);
+    KeyDecoder decoder(true, kTestEscDelay);
     KeyBuffer buffer;
     decoder.Push(c.bytes, 0ms, buffer);
-    decoder.WaitOver(kDelay, buffer);
+    decoder.WaitOver(kTestEscDelay, buffer);
     EXPECT_EQ(decoder.HeldUntil(), std::nullopt) << c.what;
     decoder.Push("A", 30ms, buffer);  // now a key of its own
     Keys expected = c.keys;
@@ -294,7 +275,7 @@ TEST(KeyDecoderTest, BrokenUtf8IsNotHeld) {
       {"a lead broken off by a lead, then ASCII", "\xc3\xc3(", {"("}},
   };
   for (const Case& c : cases) {
-    KeyDecoder decoder(true, kDelay);
+    KeyDecoder decoder(true, kTestEscDelay);
     KeyBuffer buffer;
     decoder.Push(c.bytes, 0ms, buffer);
     EXPECT_EQ(decoder.HeldUntil(), std::nullopt) << c.what;
@@ -330,7 +311,7 @@ TEST(KeyDecoderTest, TerminalSequencesComeFirst) {
       {"a sequence with no key is ignored: Alt+Q", "\x1bQ", {Ext(16)}},
   };
   for (const Case& c : cases) {
-    KeyDecoder decoder(true, kDelay, terminal);
+    KeyDecoder decoder(true, kTestEscDelay, terminal);
     EXPECT_EQ(Decode(decoder, c.bytes), c.keys) << c.what;
   }
 }
@@ -340,14 +321,27 @@ TEST(KeyDecoderTest, TerminalSequencesComeFirst) {
 // stays held.
 TEST(KeyDecoderTest, HeldEscEscGivenUpWhole) {
   const std::vector<KeySequence> terminal = {{"\x1b\x1bH", key::kUp}};
-  KeyDecoder decoder(true, kDelay, terminal);
+  KeyDecoder decoder(true, kTestEscDelay, terminal);
   EXPECT_EQ(Decode(decoder, "\x1b\x1bH"), Keys{key::kUp});
   KeyBuffer keys;
   decoder.Push("\x1b\x1b", 1s, keys);
   EXPECT_TRUE(keys.Empty());
-  decoder.WaitOver(1s + kDelay, keys);
+  decoder.WaitOver(1s + kTestEscDelay, keys);
   EXPECT_EQ(Take(keys), Keys{Ext(1)});
   EXPECT_FALSE(decoder.HeldUntil().has_value());
+}
+
+// A terminal's own sequence may go on from Esc with a byte beyond ASCII:
+// when it does not come, that byte starts a character of its own, which the
+// same wait gives up too, its time being up as well.
+TEST(KeyDecoderTest, HeldEscAndLeadGivenUpInOneWait) {
+  const std::vector<KeySequence> terminal = {{"\x1b\xc3\xa9!", key::kDown}};
+  KeyDecoder decoder(true, kTestEscDelay, terminal);
+  KeyBuffer keys;
+  decoder.Push("\x1b\xc3", 0ms, keys);
+  decoder.WaitOver(kTestEscDelay, keys);
+  EXPECT_TRUE(keys.Empty());
+  EXPECT_EQ(decoder.HeldUntil(), std::nullopt);
 }
 
 // Random bytes in random pieces never crash the decoder, never make a key
@@ -356,7 +350,7 @@ TEST(KeyDecoderTest, SurvivesRandomBytes) {
   std::mt19937 random(20261);
   std::uniform_int_distribution<int> byte(0, 255), piece(1, 40), pick(0, 7);
   const std::string likely = "\x1b[O;1~\xc3\xe2";
-  KeyDecoder decoder(true, kDelay);
+  KeyDecoder decoder(true, kTestEscDelay);
   Nanos now{0};
   int keys_seen = 0;
   for (int round = 0; round < 20000; ++round) {
@@ -377,7 +371,7 @@ TEST(KeyDecoderTest, SurvivesRandomBytes) {
     }
   }
   KeyBuffer buffer;
-  decoder.WaitOver(now + kDelay, buffer);
+  decoder.WaitOver(now + kTestEscDelay, buffer);
   EXPECT_EQ(decoder.HeldUntil(), std::nullopt);
   EXPECT_GT(keys_seen, 100000);
 }

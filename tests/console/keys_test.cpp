@@ -8,9 +8,8 @@
 namespace console::key {
 namespace {
 
-Text Ext(int code) {
-  return Text{'\0', static_cast<char>(code)};
-}
+// Short for key::Extended: code 0 and a scan code.
+constexpr auto& Ext = Extended;
 
 TEST(KeysTest, AltBeforeCtrlBeforeShift) {
   EXPECT_EQ(Strongest(false, false, false), Held::kNone);

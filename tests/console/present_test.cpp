@@ -109,14 +109,15 @@ TEST(Presentation, HowACellLooksByStyleAndTime) {
 // The screen the tests present, with what changed as a list of cells.
 class PresentationTest : public testing::Test {
  protected:
-  // Presents the frame at `t`; the changed cells as "row,col" in order, or
-  // "none" when the presentation had nothing to present.
-  std::vector<std::pair<int, int>> At(Nanos t, bool* presented = nullptr) {
+  using Cells = std::vector<std::pair<int, int>>;  // (row, col) of each
+
+  // Presents the frame at `t`: the cells of the update, in order, and in
+  // `presented` whether there was anything to present.
+  Cells At(Nanos t, bool* presented = nullptr) {
     update.cells.clear();
-    const bool changed = presentation.Update(
-        Frame{cells, generation, cursor.row, cursor.col, cursor.visible}, t, update);
+    const bool changed = presentation.Update(Frame{cells, generation, cursor}, t, update);
     if (presented) *presented = changed;
-    std::vector<std::pair<int, int>> changes;
+    Cells changes;
     for (const CellChange& change : update.cells)
       changes.emplace_back(change.index / kCols + 1, change.index % kCols + 1);
     return changes;
@@ -125,7 +126,6 @@ class PresentationTest : public testing::Test {
     cells[CellIndex(row, col)] = Cell{'X', attr};
     ++generation;
   }
-  using Cells = std::vector<std::pair<int, int>>;
 
   Presentation presentation{kPageStyle};
   ScreenCells cells{};
@@ -251,6 +251,35 @@ TEST(PresentedWhileWaiting, EachStyleWakesForItsOwnTurnsOnly) {
     EXPECT_FALSE(vc.terminal.ShownLook(1, 1).glyph_shown && hidden);
     ReadKey();
     EXPECT_TRUE(vc.terminal.ShownLook(1, 1).glyph_shown) << "shown again on the second";
+  }
+}
+
+// A program that waits for a key after the script's last step is told so:
+// at once where nothing turns, and after an hour of turns where they wake it.
+TEST(PresentedWhileWaiting, AWaitAfterTheScriptEndsIsTheScriptsEnd) {
+  struct Case {
+    const char* what;
+    PresentStyle style;
+    Nanos ended_at;
+  };
+  const Case cases[] = {
+      {"the terminal blinks", kTerminalStyle, 12h + 1s},
+      {"the page", kPageStyle, 13h + 1s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualConsole vc(12h, false, c.style);
+    MoveCursor(3, 3, true);
+    vc.terminal.TypeAt(12h + 1s, "k");
+    while (ReadKey().empty()) {
+    }
+    EXPECT_THROW(
+        {
+          while (ReadKey().empty()) {
+          }
+        },
+        ScriptEnded);
+    EXPECT_EQ(vc.clock.Now(), c.ended_at);
   }
 }
 

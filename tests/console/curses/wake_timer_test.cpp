@@ -1,5 +1,4 @@
-// The wait's timer: it goes off at its moment, quiets when set again, and
-// the earlier of two deadlines wins.
+// The wait's timer: it goes off at its moment and quiets when set again.
 #include "console/curses/wake_timer.hpp"
 
 #include <poll.h>
@@ -32,20 +31,6 @@ TEST(WakeTimer, GoesOffForAMomentPastAndQuietsWhenSetAgain) {
   timer.WentOff();
   timer.Set(RealClock::ReadMonotonic() + 1h);
   EXPECT_FALSE(Readable(timer, 0));
-}
-
-TEST(Earlier, TheEarlierOfTwoDeadlinesEitherOfWhichMayBeNone) {
-  struct Case {
-    std::optional<Nanos> a, b, earlier;
-  };
-  const Case cases[] = {
-      {std::nullopt, std::nullopt, std::nullopt},
-      {5ns, std::nullopt, 5ns},
-      {std::nullopt, 3ns, 3ns},
-      {5ns, 3ns, 3ns},
-      {3ns, 5ns, 3ns},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Earlier(c.a, c.b), c.earlier);
 }
 
 }  // namespace

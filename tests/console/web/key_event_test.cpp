@@ -23,9 +23,8 @@ std::string Describe(const KeyEvent& e) {
          (e.altgraph ? " +AltGr" : "");
 }
 
-Text Ext(int scan_code) {
-  return Text{'\0', static_cast<char>(scan_code)};
-}
+// Short for key::Extended: code 0 and a scan code.
+constexpr auto& Ext = key::Extended;
 
 void ExpectMapped(const Case& c) {
   const MappedKey mapped = MapKeyEvent(c.event);

@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.hpp"
 #include "console/web/key_event.hpp"
+#include "tests/console/decoded_keys.hpp"
 
 namespace console {
 namespace {
 
-using namespace std::chrono_literals;
-
-Text Ext(int scan_code) {
-  return Text{'\0', static_cast<char>(scan_code)};
-}
+// Short for key::Extended: code 0 and a scan code.
+constexpr auto& Ext = key::Extended;
 
 enum Held : unsigned { kShift = 1, kCtrl = 2, kAlt = 4 };
 KeyEvent Page(std::string_view key, std::string_view code, unsigned held = 0) {
@@ -157,16 +154,6 @@ const std::vector<Row>& Table() {
   return rows;
 }
 
-std::vector<Text> FromTerminal(std::string_view bytes) {
-  KeyDecoder decoder(true, 25ms);
-  KeyBuffer buffer;
-  decoder.Push(bytes, 0ms, buffer);
-  decoder.WaitOver(1s, buffer);
-  std::vector<Text> keys;
-  while (!buffer.Empty()) keys.push_back(buffer.Pop());
-  return keys;
-}
-
 std::vector<Text> Keys(const std::optional<Text>& key) {
   return key ? std::vector<Text>{*key} : std::vector<Text>{};
 }
@@ -178,10 +165,11 @@ TEST(KeyTable, ThePageGivesThePcKeys) {
 TEST(KeyTable, TheTerminalGivesThePcKeysWhereItsBytesTellThem) {
   for (const Row& row : Table()) {
     if (!row.cannot_tell) {
-      EXPECT_EQ(FromTerminal(row.bytes), Keys(row.key)) << row.what;
+      EXPECT_EQ(Decode(row.bytes), Keys(row.key)) << row.what;
       continue;
     }
-    EXPECT_EQ(FromTerminal(row.bytes), Keys(row.cannot_tell->gives)) << row.what;
+    EXPECT_EQ(Decode(row.bytes), Keys(row.cannot_tell->gives))
+        << row.what << " (" << row.cannot_tell->why << ")";
     EXPECT_NE(row.cannot_tell->gives, row.key) << row.what << ": the terminal can tell it";
   }
 }

@@ -25,11 +25,12 @@ class Painter : public testing::Test {
   void Put(int row, int col, std::uint8_t code, std::uint8_t attr) {
     cells[static_cast<std::size_t>(CellIndex(row, col))] = Cell{code, attr};
   }
-  // Paints every cell as the page's presentation shows it at time `t`.
-  void Paint(Nanos t, bool cursor = false, int row = 1, int col = 1) {
+  // Paints every cell as the page's presentation first shows it: at
+  // midnight, blinking glyphs shown, the cursor off.
+  void PaintAll() {
     Presentation presentation({BlinkStyle::kSoft, CursorStyle::kDrawn});
     FrameUpdate update;
-    presentation.Update(Frame{cells, 0, row, col, cursor}, t, update);
+    presentation.Update(Frame{cells, 0, CursorPlace{}}, 0ns, update);
     painter.Paint(update);
   }
   void PaintLook(int row, int col, const CellLook& look) {
@@ -43,7 +44,7 @@ class Painter : public testing::Test {
 
 TEST_F(Painter, PaintsGlyphsInThePcColours) {
   Put(3, 10, 0xf0, 0x1e);  // yellow on blue
-  Paint(0ns);
+  PaintAll();
   for (int line = 0; line < 16; ++line) {
     for (int x = 0; x < 8; ++x)
       EXPECT_EQ(Pixel(3, 10, line, x), x < 4 ? kYellow : kBlue) << line << "," << x;
@@ -86,7 +87,7 @@ TEST(MonochromePainter, ShowsAttributesTheMonochromeWay) {
 }
 
 TEST_F(Painter, ReportsTheRectangleOfTheCellsPainted) {
-  Paint(0ns);
+  PaintAll();
   ChangedCells all = painter.TakeChanges();
   EXPECT_EQ((std::array{all.first_row, all.first_col, all.last_row, all.last_col}),
             (std::array{0, 0, 24, 79}));
