@@ -56,4 +56,8 @@ GameCode DailyCode(const CalendarDate& date) {
   return GameCode{console::MixBits(number) >> 24};
 }
 
+CodedGame DailyGame(const CalendarDate& date) {
+  return {DailyCode(date), date};
+}
+
 }  // namespace game

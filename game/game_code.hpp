@@ -46,4 +46,7 @@ struct CodedGame {
   std::optional<CalendarDate> day;
 };
 
+// The day's game on `date`.
+CodedGame DailyGame(const CalendarDate& date);
+
 }  // namespace game
