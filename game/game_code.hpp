@@ -3,7 +3,6 @@
 // day's code, the same for everyone on a date.
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
