@@ -9,6 +9,9 @@ namespace {
 
 constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int kBitsPerDigit = 5;
+// Eight digits of five bits: the numbers the console reseeds a turn from.
+constexpr int kCodeBits = kBitsPerDigit * kGameCodeLength;
+static_assert(console::kGameCodeLimit == std::uint64_t{1} << kCodeBits);
 constexpr std::size_t kHyphenAt = kGameCodeLength / 2;
 
 // The value of a typed character, put in capitals, with Crockford's
@@ -53,7 +56,7 @@ std::string DateText(const CalendarDate& date) {
 
 GameCode DailyCode(const CalendarDate& date) {
   const auto number = static_cast<std::uint64_t>(date.year * 10000 + date.month * 100 + date.day);
-  return GameCode{console::MixBits(number) >> 24};
+  return GameCode{console::MixBits(number) >> (64 - kCodeBits)};  // the top bits of 64
 }
 
 CodedGame DailyGame(const CalendarDate& date) {
