@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <thread>
@@ -118,7 +117,7 @@ Load GameProcess::ResizeStorm(Steady::duration length, std::uint64_t& signals_se
   const std::size_t bytes_before = bytes_;
   const ProcSample from = SampleProcess(pid());
   const Steady::time_point end = from.at + length;
-  std::atomic<std::uint64_t> sent{0};
+  std::uint64_t sent = 0;  // the storm's own, read once it is joined
   std::thread storm([&] {
     for (std::uint64_t n = 0; Steady::now() < end; ++n) {
       for (int i = 0; i < 256; ++i) kill(pid(), (n + i) % 2 == 0 ? SIGWINCH : SIGCONT);

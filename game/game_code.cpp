@@ -9,11 +9,14 @@ namespace {
 
 constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int kBitsPerDigit = 5;
+// Eight digits of five bits: the numbers the console reseeds a turn from.
+constexpr int kCodeBits = kBitsPerDigit * kGameCodeLength;
+static_assert(console::kGameCodeLimit == std::uint64_t{1} << kCodeBits);
 constexpr std::size_t kHyphenAt = kGameCodeLength / 2;
 
-// The value of a typed character, with Crockford's readings of I, L and O.
-std::optional<std::uint64_t> DigitValue(char typed) {
-  char c = typed >= 'a' && typed <= 'z' ? static_cast<char>(typed - 'a' + 'A') : typed;
+// The value of a typed character, put in capitals, with Crockford's
+// readings of I, L and O.
+std::optional<std::uint64_t> DigitValue(char c) {
   if (c == 'I' || c == 'L') c = '1';
   if (c == 'O') c = '0';
   const std::size_t value = kDigits.find(c);
@@ -24,7 +27,7 @@ std::optional<std::uint64_t> DigitValue(char typed) {
 }  // namespace
 
 std::optional<GameCode> ParseGameCode(std::string_view typed) {
-  std::string digits(typed);
+  std::string digits = console::UpperCase(std::string(typed));
   if (digits.size() == kGameCodeLength + 1 && digits[kHyphenAt] == '-') digits.erase(kHyphenAt, 1);
   if (digits.size() != kGameCodeLength) return std::nullopt;
   GameCode code;
@@ -53,7 +56,11 @@ std::string DateText(const CalendarDate& date) {
 
 GameCode DailyCode(const CalendarDate& date) {
   const auto number = static_cast<std::uint64_t>(date.year * 10000 + date.month * 100 + date.day);
-  return GameCode{console::MixBits(number) >> 24};
+  return GameCode{console::MixBits(number) >> (64 - kCodeBits)};  // the top bits of 64
+}
+
+CodedGame DailyGame(const CalendarDate& date) {
+  return {DailyCode(date), date};
 }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 // day's code, the same for everyone on a date.
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,5 +44,8 @@ struct CodedGame {
   GameCode code;
   std::optional<CalendarDate> day;
 };
+
+// The day's game on `date`.
+CodedGame DailyGame(const CalendarDate& date);
 
 }  // namespace game

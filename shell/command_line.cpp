@@ -117,10 +117,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 
 std::optional<game::CodedGame> CodedGameOf(const Options& options,
                                            const std::function<game::CalendarDate()>& today) {
-  if (options.daily) {
-    const game::CalendarDate date = today();
-    return game::CodedGame{game::DailyCode(date), date};
-  }
+  if (options.daily) return game::DailyGame(today());
   if (options.game) return game::CodedGame{*options.game, std::nullopt};
   return std::nullopt;
 }

@@ -20,7 +20,7 @@ void NextGame::Apply(RunSettings& settings, const game::CalendarDate& today) con
       settings.coded.reset();
       break;
     case Mode::kDaily:
-      settings.coded = game::CodedGame{game::DailyCode(today), today};
+      settings.coded = game::DailyGame(today);
       break;
     case Mode::kCode:
       settings.coded = game::CodedGame{code_, std::nullopt};

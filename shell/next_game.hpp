@@ -28,7 +28,9 @@ class NextGame {
   void UseWords(game::WordListId id, std::string letters);
 
   // Puts the choices into `settings`: the words where the settings name
-  // others, and the code, the day's from `today`.
+  // others, and the code, the day's from `today`. The words are copied, not
+  // moved: after "9" the page starts a new run, whose settings name the
+  // built-in words again.
   void Apply(RunSettings& settings, const game::CalendarDate& today) const;
 
  private:

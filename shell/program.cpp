@@ -1,6 +1,5 @@
 #include "shell/program.hpp"
 
-#include <optional>
 #include <span>
 #include <utility>
 
@@ -33,13 +32,8 @@ void ShareGame(const RunSettings& settings) {
   settings.share(game::ShareLine(*settings.coded, settings.word_list, players));
 }
 
-// The settings' words, unless they are the ones loaded, and their code, for
-// the games from now on.
-void TakeSettings(RunSettings& settings, std::optional<game::WordListId>& loaded) {
-  if (loaded != settings.word_list) {
-    game::LoadWordList(std::move(settings.file_words));
-    loaded = settings.word_list;
-  }
+// The settings' code, for the games from now on.
+void TakeCode(const RunSettings& settings) {
   game::Game.Code.reset();
   if (settings.coded) game::Game.Code = settings.coded->code;
 }
@@ -47,10 +41,12 @@ void TakeSettings(RunSettings& settings, std::optional<game::WordListId>& loaded
 // One game, from the question of the number of players to its results;
 // `game_running` hears when it begins and when it is over, however it ends.
 // False when the players went back to the menu.
-bool PlayOneGame(RunSettings& settings, std::optional<game::WordListId>& loaded) {
+bool PlayOneGame(RunSettings& settings) {
   if (settings.before_game) {
+    const auto before = settings.word_list;
     settings.before_game(settings);
-    TakeSettings(settings, loaded);
+    if (settings.word_list != before) game::LoadWordList(std::move(settings.file_words));
+    TakeCode(settings);
   }
   struct Running {
     explicit Running(const RunSettings& settings) : tell(settings.game_running) { Tell(true); }
@@ -109,14 +105,14 @@ void MainMenu() {
 int RunLettervloed(RunSettings settings) {
   InitScreen();
   InitGlobals();
-  std::optional<game::WordListId> loaded;
-  TakeSettings(settings, loaded);
+  game::LoadWordList(std::move(settings.file_words));
+  TakeCode(settings);
   screens::DrawTitleScreen();
   while (!Shell.QuitFlag) {
     try {
       MainMenu();
       if (Shell.MenuChoice == 1) {
-        if (PlayOneGame(settings, loaded)) screens::DrawTitleScreen();
+        if (PlayOneGame(settings)) screens::DrawTitleScreen();
       } else if (Shell.MenuChoice == 2) {
         instructions::ShowInstructions();
         screens::DrawTitleScreen();

@@ -34,8 +34,8 @@ struct RunSettings {
   // Called as each game begins, before the question of the number of
   // players: the page puts the words and code chosen since into the
   // settings, so that a game never changes once begun. New words go in
-  // `file_words` with a `word_list` of their own; they are loaded when
-  // `word_list` is not the one loaded.
+  // `file_words` with a `word_list` of their own; they are loaded when it
+  // changes `word_list`.
   std::function<void(RunSettings&)> before_game{};
 };
 

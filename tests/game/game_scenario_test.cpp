@@ -10,10 +10,10 @@
 
 #include "game/letter_grid.hpp"
 #include "game/turn.hpp"
-#include "game/word_file.hpp"
 #include "game/word_list.hpp"
 #include "tests/game/game_fixture.hpp"
 #include "tests/game/game_pictures.hpp"
+#include "tests/game/word_text.hpp"
 
 namespace game {
 namespace {
@@ -238,9 +238,7 @@ TEST_F(Scenario, OnePlayerEveryAnswerRight) {
 }
 
 TEST_F(Scenario, AThreeWordFilesWordsAreAllThatIsDrawn) {
-  WordFileReader reader;
-  reader.Feed("# three words\nzonnebloemen\nfietsenmaker\nĳzerwinkels\n");
-  LoadWordList(reader.Finish().letters);
+  LoadWordList(ReadWordText("# three words\nzonnebloemen\nfietsenmaker\nĳzerwinkels\n").letters);
   const GameSeen seen = PlayWithRightWords({.players = 1, .rounds = 10, .turn = {}});
   LoadWordList();
   ASSERT_TRUE(seen.script_done);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/word_file.hpp"
+#include "tests/game/word_text.hpp"
 
 namespace game {
 namespace {
@@ -41,9 +41,7 @@ TEST(ShareLine, Texts) {
 }
 
 WordListId OwnListOf(std::string_view file) {
-  WordFileReader reader;
-  reader.Feed(file);
-  return OwnWordList(reader.Finish().letters);
+  return OwnWordList(ReadWordText(file).letters);
 }
 
 TEST(ShareLine, AnOwnListIsKnownByItsWords) {

@@ -13,8 +13,9 @@
 namespace game {
 namespace {
 
-// The codes a build of the page is compared on as well.
-constexpr const char* kCodes[] = {"7QK2-9MXA", "0000-0000", "ZZZZ-ZZZZ", "1234-5678", "ABCD-EFGH"};
+// The codes, as typed, that the page's build is compared on as well
+// (tests/web/codes.test.js).
+constexpr const char* kCodes[] = {"7QK2-9MXA", "00000000", "ZZZZ-ZZZZ", "dead-beef", "L0I1-OAB3"};
 
 class TurnDrawsTest : public GameTest {};
 

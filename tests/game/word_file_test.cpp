@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/word_text.hpp"
+
 namespace game {
 namespace {
 
 using Counts = std::array<std::uint64_t, kSkipReasons>;  // length, not a letter, name, duplicate
 
-WordFileContents ReadAll(std::string_view bytes) {
-  WordFileReader reader;
-  reader.Feed(bytes);
-  return reader.Finish();
-}
-
-// The same bytes, one at a time: a split anywhere, even inside a character.
+// The bytes fed one at a time: a split anywhere, even inside a character.
 WordFileContents ReadByteByByte(std::string_view bytes) {
   WordFileReader reader;
   for (const char byte : bytes) reader.Feed({&byte, 1});
@@ -39,9 +35,9 @@ std::vector<std::string> Words(const WordFileContents& contents) {
 // usable: how the page keeps an own list and the whole dictionary.
 TEST(WordFile, ItsWordsWrittenOneALineReadBackTheSame) {
   const WordFileContents read =
-      ReadAll("# mijn lijst\nzwangerschap\nCoördinaties\nfiets\naankondiging\nzwangerschap\n");
+      ReadWordText("# mijn lijst\nzwangerschap\nCoördinaties\nfiets\naankondiging\nzwangerschap\n");
   EXPECT_EQ(WordLines(read.letters), "AANKONDIGING\nZWANGERSCHAP\n");
-  const WordFileContents again = ReadAll(WordLines(read.letters));
+  const WordFileContents again = ReadWordText(WordLines(read.letters));
   EXPECT_EQ(again.letters, read.letters);
   EXPECT_EQ(again.skipped, (Counts{0, 0, 0, 0}));
 }
@@ -135,7 +131,7 @@ TEST(WordFile, FoldsAndSkips) {
   for (const auto& c : cases) {
     for (const bool bytewise : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (bytewise ? ", byte by byte" : ""));
-      const WordFileContents contents = bytewise ? ReadByteByByte(c.bytes) : ReadAll(c.bytes);
+      const WordFileContents contents = bytewise ? ReadByteByByte(c.bytes) : ReadWordText(c.bytes);
       EXPECT_EQ(contents.error, "");
       EXPECT_EQ(Words(contents), c.words);
       EXPECT_EQ(contents.skipped, c.skipped);
@@ -175,7 +171,7 @@ TEST(WordFile, RefusesWhatIsNoTextOrNoWordListWithItsLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ReadAll(c.bytes).error, c.error);
+    EXPECT_EQ(ReadWordText(c.bytes).error, c.error);
     EXPECT_EQ(ReadByteByByte(c.bytes).error, c.error);
   }
 }
@@ -209,7 +205,7 @@ TEST(WordFile, DecomposedLettersFoldAsComposedOnes) {
                                           "IDEEENBUSSEN", "LODZSCZSCRNO", "YSSELMONDING"};
   for (const std::string* file : {&composed, &decomposed}) {
     SCOPED_TRACE(file == &composed ? "composed" : "decomposed");
-    const WordFileContents contents = ReadAll(*file);
+    const WordFileContents contents = ReadWordText(*file);
     EXPECT_EQ(contents.error, "");
     EXPECT_EQ(Words(contents), words);
     EXPECT_EQ(contents.skipped, (Counts{1, 2, 2, 1}));

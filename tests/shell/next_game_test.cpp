@@ -49,6 +49,12 @@ TEST(NextGame, HandsOverNewWordsOnce) {
   next.Apply(settings, kDay);
   EXPECT_EQ(settings.file_words, "");
 
+  // The page's next run, after "9", starts from settings of its own.
+  RunSettings next_run;
+  next.Apply(next_run, kDay);
+  EXPECT_EQ(next_run.word_list, game::OwnWordList(own));
+  EXPECT_EQ(next_run.file_words, own);
+
   const game::WordListId dictionary{game::WordListId::Kind::kDictionary, ""};
   next.UseWords(dictionary, "ZONNEBLOEMEN");
   next.Apply(settings, kDay);
