@@ -6,8 +6,6 @@ const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const skip = d.missingTools();
-
 // The title screen's rows as the copy gives them: no frame, shade or
 // block letters, no runs of blanks.
 const kTitleCopy = [
@@ -76,7 +74,7 @@ function toneCount(page) {
   return page.evaluate(() => lettervloedTest.tones.length);
 }
 
-describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('open to everyone', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('the screen is there as text, its message line and answer row read out', async () => {

@@ -7,7 +7,6 @@ const assert = require('node:assert/strict');
 const d = require('./driver.js');
 const play = require('./play.js');
 
-const skip = d.missingTools();
 const kCodes = ['7QK2-9MXA', '00000000', 'ZZZZ-ZZZZ', 'dead-beef', 'L0I1-OAB3'];
 const kNever = play.kNever;
 
@@ -36,7 +35,7 @@ function pageDate(page) {
   });
 }
 
-describe('game codes', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('game codes', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test("five codes draw the native program's ten turns, path, word and fillers", async () => {

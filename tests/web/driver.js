@@ -65,6 +65,12 @@ function missingTools(engine = kEngine) {
   return missingPages();
 }
 
+// A suite's options: skipped, saying why in the words that CTest counts as
+// a skip, where `missing` names what is missing.
+function skipIfMissing(missing = missingTools()) {
+  return {skip: missing ? `Browser tests skipped: ${missing}` : false};
+}
+
 // What every engine's tests need: both pages built, and the native reference.
 function missingPages() {
   for (const site of [kShippedSite, kTestSite]) {
@@ -411,6 +417,7 @@ module.exports = {
   findProgram,
   missingTools,
   missingPages,
+  skipIfMissing,
   launch,
   setWindow,
   // The test build's page, and the page that is shipped.

@@ -6,8 +6,6 @@ const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const skip = d.missingTools();
-
 // From now on the page records, for each keydown, whether the browser's own
 // action was prevented (the page's handler runs before this one).
 async function recordPrevented(page) {
@@ -58,7 +56,7 @@ async function reloadAsks(page) {
   }
 }
 
-describe('the keys', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('the keys', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('keeps the keys the game reads from the browser, not its reserved shortcuts', async () => {

@@ -5,8 +5,6 @@ const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const skip = d.missingTools();
-
 function rows(text) {
   return text.split('\n');
 }
@@ -30,7 +28,7 @@ async function toneCount(page) {
   return page.evaluate(() => lettervloedTest.tones.length);
 }
 
-describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('the menu', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test("the title screen is the native program's, every cell in its colours", async () => {

@@ -11,7 +11,6 @@ const d = require('./driver.js');
 const {hashSite} = require('../../scripts/hash-site.js');
 const {serve} = require('../../scripts/serve-web.js');
 
-const skip = d.missingTools();
 const kInstructions = 'DEELNEMERS : 1, 2, 3 of 4';
 
 function cssColour(rgb) {
@@ -133,7 +132,7 @@ async function manifestOf(page) {
   });
 }
 
-describe('the page as an app', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('the page as an app', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('has a manifest in Dutch, standalone, landscape, in the game colours, with its icons', async () => {

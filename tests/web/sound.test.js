@@ -5,8 +5,6 @@ const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const skip = d.missingTools();
-
 // "About a second" of silence on the audio clock before the context sleeps.
 const kLeastIdleS = 0.9;
 // Console time counts nanoseconds: each end of a tone is rounded to one.
@@ -73,7 +71,7 @@ function assertStartsAt(tone, clockS) {
   assert.ok(tone.audioStart > earliest, `${tone.audioStart} before ${clockS}`);
 }
 
-describe('the sound', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('the sound', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('sleeps a second after the last tone; the next starts where its clock stood', async () => {

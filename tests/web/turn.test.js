@@ -7,8 +7,6 @@ const d = require('./driver.js');
 const {wordsInGrid, settle, answer, openTurn} = require('./turn_steps.js');
 const {kGridRows, kGridCols, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
 
-const skip = d.missingTools();
-
 const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
 
 // Console time at the start of tick `tick`, in milliseconds, and a
@@ -29,7 +27,7 @@ async function tones(page) {
   return page.evaluate(() => lettervloedTest.tones);
 }
 
-describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('a turn', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('letters, the first mark at the third change of the second, the answer and its points', async () => {

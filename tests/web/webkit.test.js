@@ -8,9 +8,7 @@ const d = require('./driver.js');
 const {wordsInGrid, answer, openTurn} = require('./turn_steps.js');
 const {missingWebKit, startWebKit} = require('./webkit.js');
 
-const skip = missingWebKit();
-
-describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('in WebKit', d.skipIfMissing(missingWebKit()), () => {
   let webkit;
   let site;
   let facts;

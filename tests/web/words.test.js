@@ -11,7 +11,6 @@ const path = require('node:path');
 const d = require('./driver.js');
 const play = require('./play.js');
 
-const skip = d.missingTools();
 const kCode = '7QK2-9MXA';
 const kFiles = {
   good: {name: 'goed.txt', bytes: 'zonnebloemen\nfietsenmaker\nijzerwinkels\n'},
@@ -75,7 +74,7 @@ async function drop(page, file) {
   );
 }
 
-describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('word files in the page', d.skipIfMissing(), () => {
   const suite = d.servedSite();
   let dir;
   before(() => {
