@@ -208,6 +208,14 @@ async function openGame(browser, site, query = '', device = null) {
   return page;
 }
 
+// The page opened as openGame opens it, in a browser context of its own
+// (its own storage): {page, context}.
+async function openFresh(browser, site, query = '') {
+  const context = await browser.createBrowserContext();
+  const page = await openGame(context, site, query);
+  return {page, context};
+}
+
 async function screenText(page) {
   return page.evaluate(() => window.lettervloedTest.text());
 }
@@ -433,6 +441,7 @@ module.exports = {
   nativeWordReport,
   jsonLines,
   openGame,
+  openFresh,
   servedSite,
   screenText,
   cells,

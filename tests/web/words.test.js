@@ -89,13 +89,6 @@ describe('word files in the page', d.skipIfMissing(), () => {
     if (dir) fs.rmSync(dir, {recursive: true, force: true});
   });
 
-  // A page with storage of its own at `query`, at its title screen.
-  async function openFresh(query = '') {
-    const context = await suite.browser.createBrowserContext();
-    const page = await d.openGame(context, suite.site, query);
-    return {page, context};
-  }
-
   for (const [way, give] of [
     ['picked', pick],
     ['dropped', drop],
@@ -108,7 +101,7 @@ describe('word files in the page', d.skipIfMissing(), () => {
         ['latin1', 0],
       ]) {
         const file = kFiles[what];
-        const {page, context} = await openFresh();
+        const {page, context} = await d.openFresh(suite.browser, suite.site);
         await give(page, file);
         await readingDone(page, file.name);
         const shown = await wordsShown(page);
@@ -134,7 +127,7 @@ describe('word files in the page', d.skipIfMissing(), () => {
   }
 
   test('an own list remembered after a reload, played, then forgotten', async () => {
-    const {page, context} = await openFresh(`?spel=${kCode}`);
+    const {page, context} = await d.openFresh(suite.browser, suite.site, `?spel=${kCode}`);
     await pick(page, kFiles.one);
     await readingDone(page, kFiles.one.name);
     const taken = await wordsShown(page);
@@ -171,7 +164,7 @@ describe('word files in the page', d.skipIfMissing(), () => {
   });
 
   test('a list chosen during a game applies from the next game', async () => {
-    const {page, context} = await openFresh(`?spel=${kCode}`);
+    const {page, context} = await d.openFresh(suite.browser, suite.site, `?spel=${kCode}`);
     const builtIn = d.jsonLines(d.nativeDraws([kCode]));
     const own = d.jsonLines(d.nativeDraws(['--words', kFiles.one.path, kCode]));
     await page.evaluate(() => lettervloedTest.virtualTime());
