@@ -70,10 +70,6 @@ function settle() {
   return new Promise((resolve) => setTimeout(resolve, 100));
 }
 
-function toneCount(page) {
-  return page.evaluate(() => lettervloedTest.tones.length);
-}
-
 describe('open to everyone', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
@@ -133,7 +129,7 @@ describe('open to everyone', d.skipIfMissing(), () => {
   test('Tab and Shift+Tab move the focus, and the space bar works the sound switch', async () => {
     const page = await d.openGame(suite.browser, suite.site);
     const focused = () => page.evaluate(() => document.activeElement.id);
-    const tones = await toneCount(page);
+    const tones = (await d.tones(page)).length;
     assert.equal(await focused(), 'screen');
     await d.press(page, 'Tab');
     assert.equal(await focused(), 'sound');
@@ -146,7 +142,7 @@ describe('open to everyone', d.skipIfMissing(), () => {
     assert.equal(await focused(), 'screen');
     await settle();
     // The menu heard none of these keys: it would have refused each with a beep.
-    assert.equal(await toneCount(page), tones);
+    assert.equal((await d.tones(page)).length, tones);
     await page.close();
   });
 

@@ -7,6 +7,7 @@
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
+const assert = require('node:assert/strict');
 const {before, after} = require('node:test');
 const {serve} = require('../../scripts/serve-web.js');
 
@@ -256,6 +257,29 @@ async function press(page, key, modifiers = []) {
   for (const modifier of modifiers.slice().reverse()) await page.keyboard.up(modifier);
 }
 
+// The page's log of the tones the program has queued.
+async function tones(page) {
+  return page.evaluate(() => lettervloedTest.tones);
+}
+
+// The tones queued from the start of `act` (async) on, once there are `count`.
+async function tonesAfter(page, act, count = 1) {
+  const from = (await tones(page)).length;
+  await act();
+  await page.waitForFunction((n) => lettervloedTest.tones.length >= n, {}, from + count);
+  return (await tones(page)).slice(from);
+}
+
+// Presses the key and waits for the beep of a refused key, 200 Hz for 2
+// ticks (the page's geometry and tick rate `facts`): the beep.
+async function pressRefused(page, facts, key, modifiers = []) {
+  const [beep] = await tonesAfter(page, () => press(page, key, modifiers));
+  const name = [...modifiers, key].join('+');
+  assert.equal(beep.frequency, 200, name);
+  assert.equal(beep.lengthUnits, 2 * facts.toneUnitsPerTick, name);
+  return beep;
+}
+
 // The screen's pixels (of the page's geometry `facts`) as 0xRRGGBB
 // numbers, row by row, read from the canvas shown, which holds a square of
 // its pixels for each: -1 where a square is not of one colour.
@@ -448,6 +472,9 @@ module.exports = {
   waitForText,
   waitForNoText,
   press,
+  tones,
+  tonesAfter,
+  pressRefused,
   canvasPixels,
   cellPixel,
   centreColor,

@@ -18,17 +18,6 @@ async function recordPrevented(page) {
   });
 }
 
-// Presses the key and waits for the beep of a refused key: 200 Hz for 2 ticks.
-async function pressRefused(page, key, modifiers = []) {
-  const from = await page.evaluate(() => lettervloedTest.tones.length);
-  await d.press(page, key, modifiers);
-  await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
-  const [beep] = (await page.evaluate(() => lettervloedTest.tones)).slice(from);
-  const name = [...modifiers, key].join('+');
-  assert.equal(beep.frequency, 200, name);
-  assert.equal(beep.lengthUnits, 64, name);
-}
-
 // Reloads the page: 'reloaded', or the type of the dialog the browser asks
 // first ('beforeunload', the "leave this page?" question), which is
 // dismissed: the page stays.
@@ -77,7 +66,8 @@ describe('the keys', d.skipIfMissing(), () => {
       ['Tab', ['Control']],
     ];
     // At the menu each is refused with its beep, the browser's own too.
-    for (const [key, modifiers] of [...kept, ...browsers]) await pressRefused(page, key, modifiers);
+    for (const [key, modifiers] of [...kept, ...browsers])
+      await d.pressRefused(page, suite.facts, key, modifiers);
     await d.press(page, 'KeyQ', ['Meta']); // Cmd+Q: the browser's alone
     await page.waitForFunction(() => window.prevented.length === 11);
     assert.deepEqual(await page.evaluate(() => window.prevented), [
@@ -94,7 +84,7 @@ describe('the keys', d.skipIfMissing(), () => {
     await d.press(page, '1');
     await d.waitForText(page, 'Kies het aantal spelers');
     await recordPrevented(page);
-    await pressRefused(page, 'ArrowLeft', ['Alt']);
+    await d.pressRefused(page, suite.facts, 'ArrowLeft', ['Alt']);
     assert.deepEqual(await page.evaluate(() => window.prevented), [true]);
     assert.equal(page.url(), address);
     await d.press(page, '1');
@@ -113,7 +103,7 @@ describe('the keys', d.skipIfMissing(), () => {
       ['F12', []],
       ['Digit2', ['Control']],
     ]) {
-      await pressRefused(page, key, modifiers);
+      await d.pressRefused(page, suite.facts, key, modifiers);
       assert.deepEqual(await d.cells(page), before, [...modifiers, key].join('+'));
     }
     await d.press(page, 'BracketLeft', ['Control']);

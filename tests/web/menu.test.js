@@ -19,15 +19,6 @@ async function assertShows(page, native, facts) {
   return pixels;
 }
 
-// The tones scheduled since `from` in the page's log.
-async function tonesSince(page, from) {
-  return (await page.evaluate(() => lettervloedTest.tones)).slice(from);
-}
-
-async function toneCount(page) {
-  return page.evaluate(() => lettervloedTest.tones.length);
-}
-
 describe('the menu', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
@@ -58,12 +49,7 @@ describe('the menu', d.skipIfMissing(), () => {
       ['1', ['Alt']],
       ['Enter', []],
     ]) {
-      const from = await toneCount(page);
-      await d.press(page, key, modifiers);
-      await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
-      const [beep] = await tonesSince(page, from);
-      assert.equal(beep.frequency, 200, key);
-      assert.equal(beep.lengthUnits, 2 * suite.facts.toneUnitsPerTick, key);
+      const beep = await d.pressRefused(page, suite.facts, key, modifiers);
       assert.ok(
         Math.abs(beep.audioStop - beep.audioStart - d.ticksInSeconds(suite.facts, 2)) < 1e-9,
         key,
@@ -75,7 +61,7 @@ describe('the menu', d.skipIfMissing(), () => {
 
   test('a burst of keys: the menu refuses as many as the key buffer holds', async () => {
     const page = await d.openGame(suite.browser, suite.site);
-    const from = await toneCount(page);
+    const from = (await d.tones(page)).length;
     const capacity = suite.facts.keyBufferCapacity;
     // All the keys come before the program wakes, then it sleeps again.
     await page.evaluate((count) => {
@@ -88,7 +74,7 @@ describe('the menu', d.skipIfMissing(), () => {
         asleep();
       });
     }, capacity + 5);
-    const beeps = await tonesSince(page, from);
+    const beeps = (await d.tones(page)).slice(from);
     assert.equal(beeps.length, capacity);
     assert.ok(beeps.every((tone) => tone.frequency === 200));
     await page.close();
@@ -117,9 +103,7 @@ describe('the menu', d.skipIfMissing(), () => {
     await d.press(page, 'PageDown');
     await d.waitForText(page, pages[2]);
     // No page after the last: PgDn is refused.
-    const from = await toneCount(page);
-    await d.press(page, 'PageDown');
-    await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
+    await d.pressRefused(page, suite.facts, 'PageDown');
     assert.ok((await d.screenText(page)).includes(pages[2]));
     await d.press(page, 'PageUp');
     await d.waitForText(page, pages[1]);

@@ -14,16 +14,9 @@ function audioClock(page) {
   return page.evaluate(() => lettervloedTest.audio());
 }
 
-async function tones(page) {
-  return page.evaluate(() => lettervloedTest.tones);
-}
-
 // Presses `key` and returns the tones it queued, once there are `count`.
-async function tonesOf(page, key, count) {
-  const from = (await tones(page)).length;
-  await d.press(page, key);
-  await page.waitForFunction((n) => lettervloedTest.tones.length >= n, {}, from + count);
-  return (await tones(page)).slice(from);
+function tonesOf(page, key, count) {
+  return d.tonesAfter(page, () => d.press(page, key), count);
 }
 
 // Waits until the context is suspended and its clock stands still; returns

@@ -23,16 +23,12 @@ async function eventually(check, what) {
   }
 }
 
-async function tones(page) {
-  return page.evaluate(() => lettervloedTest.tones);
-}
-
 describe('a turn', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('letters, the first mark at the third change of the second, the answer and its points', async () => {
     const page = await openTurn(suite.browser, suite.site);
-    const ready = (await tones(page)).length;
+    const ready = (await d.tones(page)).length;
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     const shown = gridOf(suite.facts, await d.cells(page));
@@ -98,7 +94,7 @@ describe('a turn', d.skipIfMissing(), () => {
 
     // The turn's tones as the queue has them, each starting where the
     // one before it stopped: the call to the keyboard, the mark, the space bar.
-    const played = (await tones(page)).slice(ready - 6, ready + 2);
+    const played = (await d.tones(page)).slice(ready - 6, ready + 2);
     assert.deepEqual(
       played.map((tone) => [tone.frequency, tone.lengthUnits]),
       [
@@ -217,11 +213,9 @@ describe('a turn', d.skipIfMissing(), () => {
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     // The reveal refuses it, with the beep, as it refuses any key but its own.
     const before = await d.cells(page);
-    const from = (await tones(page)).length;
-    await page.tap('#screen');
-    await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
+    const refused = await d.tonesAfter(page, () => page.tap('#screen'));
     assert.deepEqual(
-      (await tones(page)).slice(from).map((tone) => tone.frequency),
+      refused.map((tone) => tone.frequency),
       [200],
     );
     assert.deepEqual(await d.cells(page), before);
@@ -231,13 +225,13 @@ describe('a turn', d.skipIfMissing(), () => {
     await page.keyboard.sendCharacter('q');
     await d.waitForText(page, '║  Q             ║');
     await page.evaluate(() => document.getElementById('screen').focus());
-    const typed = (await tones(page)).length;
+    const typed = (await d.tones(page)).length;
     await page.tap('#screen');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
     await settle();
     await d.waitForText(page, '║  Q             ║');
     // Enter would have refused the one letter with the beep and emptied the field.
-    assert.equal((await tones(page)).length, typed);
+    assert.equal((await d.tones(page)).length, typed);
     await page.close();
   });
 });
