@@ -66,10 +66,6 @@ async function pageWithoutScript(browser) {
   return {page, close: () => page.close()};
 }
 
-function settle() {
-  return new Promise((resolve) => setTimeout(resolve, 100));
-}
-
 describe('open to everyone', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
@@ -114,14 +110,14 @@ describe('open to everyone', d.skipIfMissing(), () => {
       );
     }
     await page.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0), {polling: 20});
-    await settle();
+    await d.settle();
     const changes = await page.evaluate(() => window.copyChanges);
     const blits = await page.evaluate(() => ConsoleWeb.blits);
     for (const turn of [1, 2]) {
       await page.evaluate((ms) => lettervloedTest.advance(ms), suite.facts.blinkPhaseMs);
       await page.waitForFunction((n) => ConsoleWeb.blits > n, {polling: 20}, blits + turn - 1);
     }
-    await settle();
+    await d.settle();
     assert.equal(await page.evaluate(() => window.copyChanges), changes);
     await page.close();
   });
@@ -140,7 +136,7 @@ describe('open to everyone', d.skipIfMissing(), () => {
     assert.equal(await page.$eval('#sound', (box) => box.checked), false);
     // The switch gives the focus back to the screen.
     assert.equal(await focused(), 'screen');
-    await settle();
+    await d.settle();
     // The menu heard none of these keys: it would have refused each with a beep.
     assert.equal((await d.tones(page)).length, tones);
     await page.close();

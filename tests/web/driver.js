@@ -389,6 +389,35 @@ async function advanceSeconds(page, n) {
   await advanceTo(page, (Math.floor(now / 1000) + n) * 1000 + 0.001);
 }
 
+// `act` (async) done, and the program asleep again after it: it has seen
+// what `act` changed.
+async function asleepAfter(page, act) {
+  const sleeps = await page.evaluate(() => ConsoleWeb.sleeps);
+  await act();
+  await page.waitForFunction((n) => ConsoleWeb.sleeps > n, {polling: 5}, sleeps);
+}
+
+// Virtual time to the next change of the second, and the program asleep again.
+function step(page) {
+  return asleepAfter(page, () => advanceSeconds(page, 1));
+}
+
+// Steps virtual time on until `check(text, cells)` holds, for at most `limit` seconds.
+async function stepUntil(page, what, check, limit = 120) {
+  for (let second = 0; ; ++second) {
+    const text = await screenText(page);
+    if (check(text, await cells(page))) return;
+    if (second === limit) throw new Error(`never within ${limit} s: ${what}\n${text}`);
+    await step(page);
+  }
+}
+
+// A real moment for the page to act on what it was given: where nothing
+// is to change.
+function settle() {
+  return new Promise((resolve) => setTimeout(resolve, 100));
+}
+
 // `ticks` clock ticks in seconds, at the page's tick rate.
 function ticksInSeconds(facts, ticks) {
   return (ticks * facts.ticksPerSecondDen) / facts.ticksPerSecondNum;
@@ -487,5 +516,9 @@ module.exports = {
   gridOf,
   advanceTo,
   advanceSeconds,
+  asleepAfter,
+  step,
+  stepUntil,
+  settle,
   ticksInSeconds,
 };

@@ -4,7 +4,7 @@
 const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
-const {wordsInGrid, settle, answer, openTurn} = require('./turn_steps.js');
+const {wordsInGrid, answer, openTurn} = require('./turn_steps.js');
 const {kGridRows, kGridCols, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
 
 const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
@@ -35,8 +35,7 @@ describe('a turn', d.skipIfMissing(), () => {
     assert.ok(shown.every((cell) => /^[A-Z]$/.test(cell.letter) && cell.attr === 0x1f));
 
     for (const change of [1, 2]) {
-      await advanceSeconds(page, 1);
-      await settle();
+      await d.step(page);
       assert.ok(
         gridOf(suite.facts, await d.cells(page)).every((cell) => cell.attr === 0x1f),
         `${change}`,
@@ -129,8 +128,7 @@ describe('a turn', d.skipIfMissing(), () => {
     await d.press(page, ' ');
     await d.waitForText(page, 'Toets uw antwoord in');
     const armed = await page.evaluate(() => lettervloedTest.ticks());
-    await advanceTo(page, tickStartMs(suite.facts, armed + 454));
-    await settle();
+    await d.asleepAfter(page, () => advanceTo(page, tickStartMs(suite.facts, armed + 454)));
     const text = await d.screenText(page);
     assert.ok(text.includes('Toets uw antwoord in') && !text.includes('Uw tijd is om'));
     await advanceTo(page, tickStartMs(suite.facts, armed + 455));
@@ -228,7 +226,7 @@ describe('a turn', d.skipIfMissing(), () => {
     const typed = (await d.tones(page)).length;
     await page.tap('#screen');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
-    await settle();
+    await d.settle();
     await d.waitForText(page, '║  Q             ║');
     // Enter would have refused the one letter with the beep and emptied the field.
     assert.equal((await d.tones(page)).length, typed);

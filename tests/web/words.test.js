@@ -175,9 +175,9 @@ describe('word files in the page', d.skipIfMissing(), () => {
     await drop(page, kFiles.one);
     await readingDone(page, kFiles.one.name);
     assert.equal((await wordsShown(page)).pending, true, '"vanaf volgend spel"');
-    await play.stepUntil(page, "turn 2's prompt", (text) => text.includes('Druk op een toets'));
+    await d.stepUntil(page, "turn 2's prompt", (text) => text.includes('Druk op een toets'));
     await play.playTurn(page, suite.facts, builtIn[1], {claimAfter: 0, right: true}, 'turn 2');
-    await play.stepUntil(page, "turn 3's prompt", (text) => text.includes('Druk op een toets'));
+    await d.stepUntil(page, "turn 3's prompt", (text) => text.includes('Druk op een toets'));
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Spel afbreken? (J/N)');
     await d.press(page, 'j');
