@@ -198,14 +198,20 @@ const kPhone = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
 };
 
+// Waits until the test build's page, loaded in `page`, has its program
+// running and its title screen shown.
+async function atTitle(page) {
+  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
+  await waitForText(page, 'Kies een mogelijkheid');
+}
+
 // The page opened in a fresh tab (on `device`, as page.emulate takes it),
 // once its title screen shows.
 async function openGame(browser, site, query = '', device = null) {
   const page = await browser.newPage();
   if (device) await page.emulate(device);
   await page.goto(site.url + query);
-  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
-  await waitForText(page, 'Kies een mogelijkheid');
+  await atTitle(page);
   return page;
 }
 
@@ -428,7 +434,7 @@ function ticksInSeconds(facts, ticks) {
 async function pageFacts(browser, site) {
   const page = await browser.newPage();
   await page.goto(site.url);
-  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
+  await atTitle(page);
   const facts = await page.evaluate(() => lettervloedTest.facts());
   await page.close();
   return facts;
@@ -493,6 +499,7 @@ module.exports = {
   nativeDraws,
   nativeWordReport,
   jsonLines,
+  atTitle,
   openGame,
   openFresh,
   servedSite,

@@ -65,8 +65,7 @@ async function workerActivated(page) {
 
 async function reloadGame(page) {
   await page.reload();
-  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
-  await d.waitForText(page, 'Kies een mogelijkheid');
+  await d.atTitle(page);
 }
 
 // The title screen, and "2" opens the instructions.
@@ -266,7 +265,7 @@ describe('the page as an app', d.skipIfMissing(), () => {
         delete Navigator.prototype.serviceWorker;
       });
       await page.goto(server.url);
-      await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
+      await d.atTitle(page);
       await plays(page);
       assert.equal(await page.evaluate(() => 'serviceWorker' in navigator), false);
       assert.ok(!server.stats.requests.includes('/sw.js'));

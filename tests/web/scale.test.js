@@ -189,8 +189,7 @@ describe('the screen fills the window, sharply', d.skipIfMissing(), () => {
       const page = await (await browserAt(view)).newPage();
       await d.setWindow(page, view);
       await page.goto(suite.site.url);
-      await page.waitForFunction(() => window.lettervloedTest && lettervloedTest.ready());
-      await d.waitForText(page, 'Kies een mogelijkheid');
+      await d.atTitle(page);
       const {widthPx, heightPx} = suite.facts;
       const box = await layout(page, suite.facts);
       const {fits, share} = shareOfFit(box, suite.facts);
