@@ -354,6 +354,18 @@ function cellsUnlike(pixels, facts, codes, attrs) {
   return unlike;
 }
 
+// Asserts that the page shows the screen `native` gives (text, codes,
+// attrs), on the canvas too, where `facts` are the page's: the canvas's
+// pixels. `message` names the case where a test has several.
+async function assertShows(page, native, facts, message) {
+  const rows = (text) => text.split('\n');
+  assert.deepEqual(rows(await screenText(page)), rows(native.text), message);
+  assert.deepEqual(await cells(page), {codes: native.codes, attrs: native.attrs}, message);
+  const pixels = await canvasPixels(page, facts);
+  assert.deepEqual(cellsUnlike(pixels, facts, native.codes, native.attrs), [], message);
+  return pixels;
+}
+
 // The cells of the grid's sixteen letters on the screen, field row by field row.
 const kGridRows = [8, 10, 12, 14];
 const kGridCols = [18, 24, 30, 36];
@@ -515,6 +527,7 @@ module.exports = {
   cellPixel,
   centreColor,
   cellsUnlike,
+  assertShows,
   kGridRows,
   kGridCols,
   cellIndex,
@@ -528,4 +541,5 @@ module.exports = {
   stepUntil,
   settle,
   ticksInSeconds,
+  pageFacts,
 };

@@ -5,26 +5,12 @@ const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-function rows(text) {
-  return text.split('\n');
-}
-
-// The page shows the screen `native` gives (text, codes, attrs), on the
-// canvas too.
-async function assertShows(page, native, facts) {
-  assert.deepEqual(rows(await d.screenText(page)), rows(native.text));
-  assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs});
-  const pixels = await d.canvasPixels(page, facts);
-  assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), []);
-  return pixels;
-}
-
 describe('the menu', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test("the title screen is the native program's, every cell in its colours", async () => {
     const page = await d.openGame(suite.browser, suite.site);
-    const pixels = await assertShows(page, suite.native.menu.colour, suite.facts);
+    const pixels = await d.assertShows(page, suite.native.menu.colour, suite.facts);
     // The middle of a blank cell is its background (blue); of a block, its
     // glyph (bright white); of the empty row 25, black.
     const {palette} = suite.facts;
@@ -36,7 +22,7 @@ describe('the menu', d.skipIfMissing(), () => {
 
   test("?mono shows the native program's monochrome display", async () => {
     const page = await d.openGame(suite.browser, suite.site, '?mono');
-    await assertShows(page, suite.native.menu.mono, suite.facts);
+    await d.assertShows(page, suite.native.menu.mono, suite.facts);
     await page.close();
   });
 
@@ -109,7 +95,7 @@ describe('the menu', d.skipIfMissing(), () => {
     await d.waitForText(page, pages[1]);
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Kies een mogelijkheid');
-    await assertShows(page, suite.native.menu.colour, suite.facts);
+    await d.assertShows(page, suite.native.menu.colour, suite.facts);
     await page.close();
   });
 
@@ -125,7 +111,7 @@ describe('the menu', d.skipIfMissing(), () => {
     );
     await d.press(page, 'a');
     await d.waitForText(page, 'Kies een mogelijkheid');
-    await assertShows(page, suite.native.menu.colour, suite.facts);
+    await d.assertShows(page, suite.native.menu.colour, suite.facts);
     await page.close();
   });
 

@@ -15,9 +15,7 @@ describe('in WebKit', d.skipIfMissing(missingWebKit()), () => {
   before(async () => {
     site = await d.serveTestSite();
     webkit = await startWebKit();
-    const page = await d.openGame(webkit.browser, site);
-    facts = await page.evaluate(() => lettervloedTest.facts());
-    await page.close();
+    facts = await d.pageFacts(webkit.browser, site);
   });
   after(async () => {
     if (webkit) await webkit.close();
@@ -30,10 +28,7 @@ describe('in WebKit', d.skipIfMissing(missingWebKit()), () => {
       ['?mono', d.native().menu.mono],
     ]) {
       const page = await d.openGame(webkit.browser, site, query);
-      assert.deepEqual((await d.screenText(page)).split('\n'), native.text.split('\n'), query);
-      assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs}, query);
-      const pixels = await d.canvasPixels(page, facts);
-      assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), [], query);
+      await d.assertShows(page, native, facts, query);
       await page.close();
     }
   });
