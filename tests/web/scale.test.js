@@ -62,10 +62,10 @@ function onDevicePixel(value) {
 }
 
 // The screenshot of the canvas with a device pixel around it, decoded in
-// `decoder` (a blank page): {width, height, rgb(x, y)}, x and y from the
-// canvas's corner.
+// `decoder` (a blank page): {rgb(x, y), outside}, x and y from the canvas's
+// corner, outside.left and outside.top whether the shot holds the line of
+// pixels before that edge.
 async function shotAround(page, decoder, box, file) {
-  const ratio = box.ratio;
   const left = Math.round(box.canvas.left) - 1;
   const top = Math.round(box.canvas.top) - 1;
   const width = Math.round(box.canvas.width) + 2;
@@ -97,7 +97,6 @@ async function shotAround(page, decoder, box, file) {
   const dx = left < 0 ? 0 : 1;
   const dy = top < 0 ? 0 : 1;
   return {
-    ratio,
     rgb(x, y) {
       const i = 4 * ((y + dy) * width + (x + dx));
       return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
