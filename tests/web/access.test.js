@@ -109,7 +109,7 @@ describe('open to everyone', d.skipIfMissing(), () => {
         ),
       );
     }
-    await page.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0), {polling: 20});
+    await d.waitForMark(page);
     await d.settle();
     const changes = await page.evaluate(() => window.copyChanges);
     const blits = await page.evaluate(() => ConsoleWeb.blits);

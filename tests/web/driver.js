@@ -369,6 +369,17 @@ async function assertShows(page, native, facts, message) {
 // The cells of the grid's sixteen letters on the screen, field row by field row.
 const kGridRows = [8, 10, 12, 14];
 const kGridCols = [18, 24, 30, 36];
+// The attribute of a marked letter of the grid: black on light grey, blinking.
+const kMarked = 0xf0;
+
+// Polls until a cell of the screen shows the mark.
+async function waitForMark(page) {
+  await page.waitForFunction(
+    (marked) => lettervloedTest.screen().attrs.includes(marked),
+    {polling: 20},
+    kMarked,
+  );
+}
 
 function cellIndex(facts, row, col) {
   return (row - 1) * facts.cols + (col - 1);
@@ -528,8 +539,8 @@ module.exports = {
   centreColor,
   cellsUnlike,
   assertShows,
-  kGridRows,
-  kGridCols,
+  kMarked,
+  waitForMark,
   cellIndex,
   gridCell,
   gridCellIndex,

@@ -6,7 +6,6 @@
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
 const kNever = 13; // no space bar: every mark stands its time
 
 function gridRows(facts, cells) {
@@ -25,7 +24,7 @@ async function playTurn(page, facts, draws, plan, what) {
     const [row, col] = draws.path[plan.claimAfter - 1];
     const index = d.gridCellIndex(facts, row, col);
     await d.stepUntil(page, `${what}: mark ${plan.claimAfter}`, (_, cells) => {
-      return cells.attrs[index] === kMarked;
+      return cells.attrs[index] === d.kMarked;
     });
   }
   await d.press(page, ' ');

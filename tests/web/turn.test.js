@@ -5,9 +5,7 @@ const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 const {wordsInGrid, answer, openTurn} = require('./turn_steps.js');
-const {kGridRows, kGridCols, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
-
-const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
+const {kMarked, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
 
 // Console time at the start of tick `tick`, in milliseconds, and a
 // microsecond more.
@@ -42,11 +40,7 @@ describe('a turn', d.skipIfMissing(), () => {
       );
     }
     await advanceSeconds(page, 1);
-    await page.waitForFunction(
-      (at) => lettervloedTest.screen().attrs.includes(at),
-      {polling: 20},
-      kMarked,
-    );
+    await d.waitForMark(page);
     const marked = gridOf(suite.facts, await d.cells(page));
     const first = marked.findIndex((cell) => cell.attr === kMarked);
     assert.equal(marked.filter((cell) => cell.attr === kMarked).length, 1);
@@ -63,14 +57,13 @@ describe('a turn', d.skipIfMissing(), () => {
     );
 
     // The mark blinks: its letter gone a quarter second later, back after another.
-    const markRow = kGridRows[Math.floor(first / 4)];
-    const markCol = kGridCols[first % 4];
+    const mark = d.gridCell(Math.floor(first / 4) + 1, (first % 4) + 1);
     const {glyphHeight, glyphWidth, palette, blinkPhaseMs} = suite.facts;
     const letterShown = async () => {
       const pixels = await d.canvasPixels(page, suite.facts);
       for (let line = 0; line < glyphHeight; ++line) {
         for (let x = 0; x < glyphWidth; ++x) {
-          const pixel = d.cellPixel(pixels, suite.facts, markRow - 1, markCol - 1, line, x);
+          const pixel = d.cellPixel(pixels, suite.facts, mark.row - 1, mark.col - 1, line, x);
           if (pixel === palette[0]) return true;
         }
       }
