@@ -102,13 +102,7 @@ describe('open to everyone', d.skipIfMissing(), () => {
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     // Three changes of the second to the first mark, then its blink.
-    for (let change = 0; change < 3; ++change) {
-      await page.evaluate(() =>
-        lettervloedTest.advance(
-          (Math.floor(lettervloedTest.nowMs() / 1000) + 1) * 1000 + 1 - lettervloedTest.nowMs(),
-        ),
-      );
-    }
+    for (let change = 0; change < 3; ++change) await d.advanceSeconds(page, 1);
     await d.waitForMark(page);
     await d.settle();
     const changes = await page.evaluate(() => window.copyChanges);
