@@ -1,4 +1,4 @@
-// Keys in Debian's chromium as a player types them: the PC's codes for the
+// Keys as a player types them, in chromium and Firefox: the PC's codes for the
 // combinations a terminal gives too, the keys the game reads kept from the
 // browser, and the question before the page is left during a game.
 'use strict';

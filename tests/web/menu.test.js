@@ -1,4 +1,4 @@
-// The title screen, the menu and the instructions in Debian's chromium:
+// The title screen, the menu and the instructions in chromium and Firefox:
 // keys typed as real key events, the screen read from the canvas's pixels.
 'use strict';
 const {describe, test} = require('node:test');

@@ -1,4 +1,4 @@
-// The page as an app in Debian's chromium: its manifest and icons, the
+// The page as an app in chromium and Firefox: its manifest and icons, the
 // service worker that keeps it, a visit without the network, and a new
 // build taken up on the visit after it is put on the host.
 'use strict';

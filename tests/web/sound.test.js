@@ -1,4 +1,4 @@
-// The tones in Debian's chromium: the audio context runs only while they
+// The tones in chromium and Firefox: the audio context runs only while they
 // play, and every tone keeps its place on the audio clock across a suspend.
 'use strict';
 const {describe, test} = require('node:test');

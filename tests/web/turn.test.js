@@ -1,4 +1,4 @@
-// A turn in Debian's chromium, on the page's virtual time: the clock moves
+// A turn in chromium and Firefox, on the page's virtual time: the clock moves
 // only when the test says, so every timing is exact.
 'use strict';
 const {describe, test} = require('node:test');
