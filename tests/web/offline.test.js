@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const d = require('./driver.js');
-const {hashSite} = require('../../scripts/hash-site.js');
+const {hashSite, workerBuild} = require('../../scripts/hash-site.js');
 const {serve} = require('../../scripts/serve-web.js');
 
 const kInstructions = 'DEELNEMERS : 1, 2, 3 of 4';
@@ -43,12 +43,6 @@ async function withOwnSite(browser, body) {
     if (served) await own.server.close();
     fs.rmSync(dir, {recursive: true, force: true});
   }
-}
-
-// The build's id and files as its service worker has them.
-function workerBuild(site) {
-  const source = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
-  return JSON.parse(source.match(/^const kBuild = (.*);$/m)[1]);
 }
 
 async function workerActivated(page) {
