@@ -215,6 +215,14 @@ async function openGame(browser, site, query = '', device = null) {
   return page;
 }
 
+// Loads the page that is shipped, served as `site`, in `page`, until its
+// program first sleeps, its title screen drawn: that page has no test
+// hooks to ask.
+async function loadShipped(page, site) {
+  await page.goto(site.url);
+  await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+}
+
 // The page opened as openGame opens it, in a browser context of its own
 // (its own storage): {page, context}.
 async function openFresh(browser, site, query = '') {
@@ -525,6 +533,7 @@ module.exports = {
   atTitle,
   openGame,
   openFresh,
+  loadShipped,
   servedSite,
   screenText,
   cells,

@@ -94,8 +94,7 @@ async function withShippedPage(browser, body) {
   const shipped = await d.serveShippedSite();
   const page = await browser.newPage();
   try {
-    await page.goto(shipped.url);
-    await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+    await d.loadShipped(page, shipped);
     await workerActivated(page);
     await body(page);
   } finally {

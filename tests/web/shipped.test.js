@@ -16,12 +16,10 @@ async function pageFunctions(page) {
   }));
 }
 
-// The page of `site` at its title screen: the menu is drawn when the
-// program first sleeps.
+// The page that is shipped, served as `site`, at its title screen in a new tab.
 async function openMenu(browser, site) {
   const page = await browser.newPage();
-  await page.goto(site.url);
-  await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+  await d.loadShipped(page, site);
   return page;
 }
 
@@ -43,8 +41,7 @@ describe('the page that is shipped', d.skipIfMissing(), () => {
     page.on('request', (request) => {
       if (!request.url().startsWith('data:')) asked.push(request.url());
     });
-    await page.goto(shipped.url);
-    await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+    await d.loadShipped(page, shipped);
     const own = d.shippedFiles().map((name) => shipped.url + name);
     assert.deepEqual(
       asked.filter((url) => url !== shipped.url && !own.includes(url)),
