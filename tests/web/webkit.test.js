@@ -38,7 +38,10 @@ describe('in WebKit', d.skipIfMissing(missingWebKit()), () => {
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     const letters = d.gridOf(facts, await d.cells(page)).map((cell) => cell.letter);
-    const words = letters.flatMap((_, first) => wordsInGrid(d.native().words, letters, first));
+    // Each word once, though a path may run through the grid from two of its cells.
+    const words = [
+      ...new Set(letters.flatMap((_, first) => wordsInGrid(d.native().words, letters, first))),
+    ];
     assert.equal(words.length, 1, `words in the grid: ${words}`);
     await answer(page, words[0], 12);
     await page.close();
