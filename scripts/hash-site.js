@@ -123,7 +123,13 @@ function hashSite(page, site) {
   writeSite(site, build(page));
 }
 
-module.exports = {hashSite};
+// The build's id and files as the service worker of `site` has them.
+function workerBuild(site) {
+  const source = fs.readFileSync(path.join(site, kWorker), 'utf8');
+  return JSON.parse(source.match(/^const kBuild = (.*);$/m)[1]);
+}
+
+module.exports = {hashSite, workerBuild};
 
 if (require.main === module) {
   const [page, site] = process.argv.slice(2);

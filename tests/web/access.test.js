@@ -6,8 +6,6 @@ const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const skip = d.missingTools();
-
 // The title screen's rows as the copy gives them: no frame, shade or
 // block letters, no runs of blanks.
 const kTitleCopy = [
@@ -68,15 +66,7 @@ async function pageWithoutScript(browser) {
   return {page, close: () => page.close()};
 }
 
-function settle() {
-  return new Promise((resolve) => setTimeout(resolve, 100));
-}
-
-function toneCount(page) {
-  return page.evaluate(() => lettervloedTest.tones.length);
-}
-
-describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('open to everyone', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('the screen is there as text, its message line and answer row read out', async () => {
@@ -112,22 +102,16 @@ describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : fa
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     // Three changes of the second to the first mark, then its blink.
-    for (let change = 0; change < 3; ++change) {
-      await page.evaluate(() =>
-        lettervloedTest.advance(
-          (Math.floor(lettervloedTest.nowMs() / 1000) + 1) * 1000 + 1 - lettervloedTest.nowMs(),
-        ),
-      );
-    }
-    await page.waitForFunction(() => lettervloedTest.screen().attrs.includes(0xf0), {polling: 20});
-    await settle();
+    for (let change = 0; change < 3; ++change) await d.advanceSeconds(page, 1);
+    await d.waitForMark(page);
+    await d.settle();
     const changes = await page.evaluate(() => window.copyChanges);
     const blits = await page.evaluate(() => ConsoleWeb.blits);
     for (const turn of [1, 2]) {
       await page.evaluate((ms) => lettervloedTest.advance(ms), suite.facts.blinkPhaseMs);
       await page.waitForFunction((n) => ConsoleWeb.blits > n, {polling: 20}, blits + turn - 1);
     }
-    await settle();
+    await d.settle();
     assert.equal(await page.evaluate(() => window.copyChanges), changes);
     await page.close();
   });
@@ -135,7 +119,7 @@ describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : fa
   test('Tab and Shift+Tab move the focus, and the space bar works the sound switch', async () => {
     const page = await d.openGame(suite.browser, suite.site);
     const focused = () => page.evaluate(() => document.activeElement.id);
-    const tones = await toneCount(page);
+    const tones = (await d.tones(page)).length;
     assert.equal(await focused(), 'screen');
     await d.press(page, 'Tab');
     assert.equal(await focused(), 'sound');
@@ -146,9 +130,9 @@ describe('open to everyone', {skip: skip ? `Browser tests skipped: ${skip}` : fa
     assert.equal(await page.$eval('#sound', (box) => box.checked), false);
     // The switch gives the focus back to the screen.
     assert.equal(await focused(), 'screen');
-    await settle();
+    await d.settle();
     // The menu heard none of these keys: it would have refused each with a beep.
-    assert.equal(await toneCount(page), tones);
+    assert.equal((await d.tones(page)).length, tones);
     await page.close();
   });
 

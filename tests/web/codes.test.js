@@ -7,16 +7,8 @@ const assert = require('node:assert/strict');
 const d = require('./driver.js');
 const play = require('./play.js');
 
-const skip = d.missingTools();
 const kCodes = ['7QK2-9MXA', '00000000', 'ZZZZ-ZZZZ', 'dead-beef', 'L0I1-OAB3'];
 const kNever = play.kNever;
-
-// A page of its own (its own storage) at `query`, once its title screen shows.
-async function openFresh(suite, query = '') {
-  const context = await suite.browser.createBrowserContext();
-  const page = await d.openGame(context, suite.site, query);
-  return {page, context};
-}
 
 async function notes(page) {
   return page.evaluate(() => ({
@@ -36,11 +28,11 @@ function pageDate(page) {
   });
 }
 
-describe('game codes', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('game codes', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test("five codes draw the native program's ten turns, path, word and fillers", async () => {
-    const {page, context} = await openFresh(suite);
+    const {page, context} = await d.openFresh(suite.browser, suite.site);
     const native = d.nativeDraws(kCodes).trim().split('\n');
     const own = [];
     for (const code of kCodes) {
@@ -89,7 +81,7 @@ describe('game codes', {skip: skip ? `Browser tests skipped: ${skip}` : false}, 
   });
 
   test('the control: a code typed and kept after a reload, a bad one refused', async () => {
-    const {page, context} = await openFresh(suite, '?mono');
+    const {page, context} = await d.openFresh(suite.browser, suite.site, '?mono');
     await page.select('#game-mode', 'code');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'game-code');
     await page.keyboard.type('12');
@@ -121,7 +113,7 @@ describe('game codes', {skip: skip ? `Browser tests skipped: ${skip}` : false}, 
   });
 
   test("?dag plays the day's game: the native draws of the date, its line to share", async () => {
-    const {page, context} = await openFresh(suite, '?spel=7QK2-9MXA&dag');
+    const {page, context} = await d.openFresh(suite.browser, suite.site, '?spel=7QK2-9MXA&dag');
     assert.equal((await notes(page)).mode, 'dag', 'the last of the two counts');
     const day = await pageDate(page);
     const draws = d.jsonLines(d.nativeDraws([day]));
@@ -134,7 +126,7 @@ describe('game codes', {skip: skip ? `Browser tests skipped: ${skip}` : false}, 
   });
 
   test('a game of two players with a code: its line to share, shared', async () => {
-    const {page, context} = await openFresh(suite, '?spel=7QK2-9MXA');
+    const {page, context} = await d.openFresh(suite.browser, suite.site, '?spel=7QK2-9MXA');
     const draws = await play.pageDraws(page, '7QK2-9MXA', 20);
     // Turns 1, 3, ..., 19 are player 1's; 2, 4, ..., 20 player 2's.
     const plans = [

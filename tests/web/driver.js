@@ -7,6 +7,7 @@
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
+const assert = require('node:assert/strict');
 const {before, after} = require('node:test');
 const {serve} = require('../../scripts/serve-web.js');
 
@@ -63,6 +64,12 @@ function missingTools(engine = kEngine) {
     return `no ${kEngines[engine].program} (Debian package ${kEngines[engine].package})`;
   }
   return missingPages();
+}
+
+// A suite's options: skipped, saying why in the words that CTest counts as
+// a skip, where `missing` names what is missing.
+function skipIfMissing(missing = missingTools()) {
+  return {skip: missing ? `Browser tests skipped: ${missing}` : false};
 }
 
 // What every engine's tests need: both pages built, and the native reference.
@@ -191,15 +198,37 @@ const kPhone = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile',
 };
 
+// Waits until the test build's page, loaded in `page`, has its program
+// running and its title screen shown.
+async function atTitle(page) {
+  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
+  await waitForText(page, 'Kies een mogelijkheid');
+}
+
 // The page opened in a fresh tab (on `device`, as page.emulate takes it),
 // once its title screen shows.
 async function openGame(browser, site, query = '', device = null) {
   const page = await browser.newPage();
   if (device) await page.emulate(device);
   await page.goto(site.url + query);
-  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
-  await waitForText(page, 'Kies een mogelijkheid');
+  await atTitle(page);
   return page;
+}
+
+// Loads the page that is shipped, served as `site`, in `page`, until its
+// program first sleeps, its title screen drawn: that page has no test
+// hooks to ask.
+async function loadShipped(page, site) {
+  await page.goto(site.url);
+  await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+}
+
+// The page opened as openGame opens it, in a browser context of its own
+// (its own storage): {page, context}.
+async function openFresh(browser, site, query = '') {
+  const context = await browser.createBrowserContext();
+  const page = await openGame(context, site, query);
+  return {page, context};
 }
 
 async function screenText(page) {
@@ -240,6 +269,29 @@ async function press(page, key, modifiers = []) {
   for (const modifier of modifiers) await page.keyboard.down(modifier);
   await page.keyboard.press(key);
   for (const modifier of modifiers.slice().reverse()) await page.keyboard.up(modifier);
+}
+
+// The page's log of the tones the program has queued.
+async function tones(page) {
+  return page.evaluate(() => lettervloedTest.tones);
+}
+
+// The tones queued from the start of `act` (async) on, once there are `count`.
+async function tonesAfter(page, act, count = 1) {
+  const from = (await tones(page)).length;
+  await act();
+  await page.waitForFunction((n) => lettervloedTest.tones.length >= n, {}, from + count);
+  return (await tones(page)).slice(from);
+}
+
+// Presses the key and waits for the beep of a refused key, 200 Hz for 2
+// ticks (the page's geometry and tick rate `facts`): the beep.
+async function pressRefused(page, facts, key, modifiers = []) {
+  const [beep] = await tonesAfter(page, () => press(page, key, modifiers));
+  const name = [...modifiers, key].join('+');
+  assert.equal(beep.frequency, 200, name);
+  assert.equal(beep.lengthUnits, 2 * facts.toneUnitsPerTick, name);
+  return beep;
 }
 
 // The screen's pixels (of the page's geometry `facts`) as 0xRRGGBB
@@ -310,9 +362,32 @@ function cellsUnlike(pixels, facts, codes, attrs) {
   return unlike;
 }
 
+// Asserts that the page shows the screen `native` gives (text, codes,
+// attrs), on the canvas too, where `facts` are the page's: the canvas's
+// pixels. `message` names the case where a test has several.
+async function assertShows(page, native, facts, message) {
+  const rows = (text) => text.split('\n');
+  assert.deepEqual(rows(await screenText(page)), rows(native.text), message);
+  assert.deepEqual(await cells(page), {codes: native.codes, attrs: native.attrs}, message);
+  const pixels = await canvasPixels(page, facts);
+  assert.deepEqual(cellsUnlike(pixels, facts, native.codes, native.attrs), [], message);
+  return pixels;
+}
+
 // The cells of the grid's sixteen letters on the screen, field row by field row.
 const kGridRows = [8, 10, 12, 14];
 const kGridCols = [18, 24, 30, 36];
+// The attribute of a marked letter of the grid: black on light grey, blinking.
+const kMarked = 0xf0;
+
+// Polls until a cell of the screen shows the mark.
+async function waitForMark(page) {
+  await page.waitForFunction(
+    (marked) => lettervloedTest.screen().attrs.includes(marked),
+    {polling: 20},
+    kMarked,
+  );
+}
 
 function cellIndex(facts, row, col) {
   return (row - 1) * facts.cols + (col - 1);
@@ -351,6 +426,35 @@ async function advanceSeconds(page, n) {
   await advanceTo(page, (Math.floor(now / 1000) + n) * 1000 + 0.001);
 }
 
+// `act` (async) done, and the program asleep again after it: it has seen
+// what `act` changed.
+async function asleepAfter(page, act) {
+  const sleeps = await page.evaluate(() => ConsoleWeb.sleeps);
+  await act();
+  await page.waitForFunction((n) => ConsoleWeb.sleeps > n, {polling: 5}, sleeps);
+}
+
+// Virtual time to the next change of the second, and the program asleep again.
+function step(page) {
+  return asleepAfter(page, () => advanceSeconds(page, 1));
+}
+
+// Steps virtual time on until `check(text, cells)` holds, for at most `limit` seconds.
+async function stepUntil(page, what, check, limit = 120) {
+  for (let second = 0; ; ++second) {
+    const text = await screenText(page);
+    if (check(text, await cells(page))) return;
+    if (second === limit) throw new Error(`never within ${limit} s: ${what}\n${text}`);
+    await step(page);
+  }
+}
+
+// A real moment for the page to act on what it was given: where nothing
+// is to change.
+function settle() {
+  return new Promise((resolve) => setTimeout(resolve, 100));
+}
+
 // `ticks` clock ticks in seconds, at the page's tick rate.
 function ticksInSeconds(facts, ticks) {
   return (ticks * facts.ticksPerSecondDen) / facts.ticksPerSecondNum;
@@ -361,7 +465,7 @@ function ticksInSeconds(facts, ticks) {
 async function pageFacts(browser, site) {
   const page = await browser.newPage();
   await page.goto(site.url);
-  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
+  await atTitle(page);
   const facts = await page.evaluate(() => lettervloedTest.facts());
   await page.close();
   return facts;
@@ -411,6 +515,7 @@ module.exports = {
   findProgram,
   missingTools,
   missingPages,
+  skipIfMissing,
   launch,
   setWindow,
   // The test build's page, and the page that is shipped.
@@ -425,24 +530,36 @@ module.exports = {
   nativeDraws,
   nativeWordReport,
   jsonLines,
+  atTitle,
   openGame,
+  openFresh,
+  loadShipped,
   servedSite,
   screenText,
   cells,
   waitForText,
   waitForNoText,
   press,
+  tones,
+  tonesAfter,
+  pressRefused,
   canvasPixels,
   cellPixel,
   centreColor,
   cellsUnlike,
-  kGridRows,
-  kGridCols,
+  assertShows,
+  kMarked,
+  waitForMark,
   cellIndex,
   gridCell,
   gridCellIndex,
   gridOf,
   advanceTo,
   advanceSeconds,
+  asleepAfter,
+  step,
+  stepUntil,
+  settle,
   ticksInSeconds,
+  pageFacts,
 };

@@ -8,7 +8,7 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {hashSite} = require('../../scripts/hash-site.js');
+const {hashSite, workerBuild} = require('../../scripts/hash-site.js');
 
 const kPage = {
   'index.html':
@@ -28,10 +28,6 @@ function sha256(text) {
 
 function read(folder, name) {
   return fs.readFileSync(path.join(folder, name), 'utf8');
-}
-
-function workerBuild(site) {
-  return JSON.parse(read(site, 'sw.js').match(/^const kBuild = (.*);$/m)[1]);
 }
 
 describe('naming the site by its files', () => {

@@ -1,12 +1,10 @@
-// Keys in Debian's chromium as a player types them: the PC's codes for the
+// Keys as a player types them, in chromium and Firefox: the PC's codes for the
 // combinations a terminal gives too, the keys the game reads kept from the
 // browser, and the question before the page is left during a game.
 'use strict';
 const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
-
-const skip = d.missingTools();
 
 // From now on the page records, for each keydown, whether the browser's own
 // action was prevented (the page's handler runs before this one).
@@ -18,17 +16,6 @@ async function recordPrevented(page) {
         window.prevented.push(event.defaultPrevented);
     });
   });
-}
-
-// Presses the key and waits for the beep of a refused key: 200 Hz for 2 ticks.
-async function pressRefused(page, key, modifiers = []) {
-  const from = await page.evaluate(() => lettervloedTest.tones.length);
-  await d.press(page, key, modifiers);
-  await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
-  const [beep] = (await page.evaluate(() => lettervloedTest.tones)).slice(from);
-  const name = [...modifiers, key].join('+');
-  assert.equal(beep.frequency, 200, name);
-  assert.equal(beep.lengthUnits, 64, name);
 }
 
 // Reloads the page: 'reloaded', or the type of the dialog the browser asks
@@ -58,7 +45,7 @@ async function reloadAsks(page) {
   }
 }
 
-describe('the keys', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('the keys', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('keeps the keys the game reads from the browser, not its reserved shortcuts', async () => {
@@ -79,7 +66,8 @@ describe('the keys', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
       ['Tab', ['Control']],
     ];
     // At the menu each is refused with its beep, the browser's own too.
-    for (const [key, modifiers] of [...kept, ...browsers]) await pressRefused(page, key, modifiers);
+    for (const [key, modifiers] of [...kept, ...browsers])
+      await d.pressRefused(page, suite.facts, key, modifiers);
     await d.press(page, 'KeyQ', ['Meta']); // Cmd+Q: the browser's alone
     await page.waitForFunction(() => window.prevented.length === 11);
     assert.deepEqual(await page.evaluate(() => window.prevented), [
@@ -96,7 +84,7 @@ describe('the keys', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     await d.press(page, '1');
     await d.waitForText(page, 'Kies het aantal spelers');
     await recordPrevented(page);
-    await pressRefused(page, 'ArrowLeft', ['Alt']);
+    await d.pressRefused(page, suite.facts, 'ArrowLeft', ['Alt']);
     assert.deepEqual(await page.evaluate(() => window.prevented), [true]);
     assert.equal(page.url(), address);
     await d.press(page, '1');
@@ -115,7 +103,7 @@ describe('the keys', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
       ['F12', []],
       ['Digit2', ['Control']],
     ]) {
-      await pressRefused(page, key, modifiers);
+      await d.pressRefused(page, suite.facts, key, modifiers);
       assert.deepEqual(await d.cells(page), before, [...modifiers, key].join('+'));
     }
     await d.press(page, 'BracketLeft', ['Control']);

@@ -4,7 +4,6 @@ const {describe, before, after, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const skip = d.missingTools();
 const kLoadFailed = 'Lettervloed kon niet worden geladen. Laad de pagina opnieuw.';
 
 async function message(page) {
@@ -15,49 +14,45 @@ async function message(page) {
   }));
 }
 
-describe(
-  'a page that cannot start',
-  {skip: skip ? `Browser tests skipped: ${skip}` : false},
-  () => {
-    let browser;
-    before(async () => {
-      browser = await d.launch();
-    });
-    after(async () => {
-      if (browser) await browser.close();
-    });
+describe('a page that cannot start', d.skipIfMissing(), () => {
+  let browser;
+  before(async () => {
+    browser = await d.launch();
+  });
+  after(async () => {
+    if (browser) await browser.close();
+  });
 
-    for (const file of ['lettervloed.wasm', 'lettervloed.js']) {
-      test(`says so when ${file} does not load`, async () => {
-        const site = await d.serveShippedSite({withhold: [d.shippedName(file)]});
-        try {
-          const page = await browser.newPage();
-          await page.goto(site.url);
-          assert.deepEqual(await message(page), {text: kLoadFailed, screenShown: false});
-          await page.close();
-        } finally {
-          await site.close();
-        }
-      });
-    }
-
-    test('says so in a browser without WebAssembly', async () => {
-      const site = await d.serveShippedSite();
+  for (const file of ['lettervloed.wasm', 'lettervloed.js']) {
+    test(`says so when ${file} does not load`, async () => {
+      const site = await d.serveShippedSite({withhold: [d.shippedName(file)]});
       try {
         const page = await browser.newPage();
-        await page.evaluateOnNewDocument(() => {
-          delete window.WebAssembly;
-        });
         await page.goto(site.url);
-        assert.deepEqual(await message(page), {
-          text: 'Lettervloed speelt in een browser met WebAssembly; deze browser heeft het niet.',
-          screenShown: false,
-        });
-        assert.ok(!site.stats.requests.includes('/' + d.shippedName('lettervloed.wasm')));
+        assert.deepEqual(await message(page), {text: kLoadFailed, screenShown: false});
         await page.close();
       } finally {
         await site.close();
       }
     });
-  },
-);
+  }
+
+  test('says so in a browser without WebAssembly', async () => {
+    const site = await d.serveShippedSite();
+    try {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        delete window.WebAssembly;
+      });
+      await page.goto(site.url);
+      assert.deepEqual(await message(page), {
+        text: 'Lettervloed speelt in een browser met WebAssembly; deze browser heeft het niet.',
+        screenShown: false,
+      });
+      assert.ok(!site.stats.requests.includes('/' + d.shippedName('lettervloed.wasm')));
+      await page.close();
+    } finally {
+      await site.close();
+    }
+  });
+});

@@ -1,41 +1,16 @@
-// The title screen, the menu and the instructions in Debian's chromium:
+// The title screen, the menu and the instructions in chromium and Firefox:
 // keys typed as real key events, the screen read from the canvas's pixels.
 'use strict';
 const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const skip = d.missingTools();
-
-function rows(text) {
-  return text.split('\n');
-}
-
-// The page shows the screen `native` gives (text, codes, attrs), on the
-// canvas too.
-async function assertShows(page, native, facts) {
-  assert.deepEqual(rows(await d.screenText(page)), rows(native.text));
-  assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs});
-  const pixels = await d.canvasPixels(page, facts);
-  assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), []);
-  return pixels;
-}
-
-// The tones scheduled since `from` in the page's log.
-async function tonesSince(page, from) {
-  return (await page.evaluate(() => lettervloedTest.tones)).slice(from);
-}
-
-async function toneCount(page) {
-  return page.evaluate(() => lettervloedTest.tones.length);
-}
-
-describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('the menu', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test("the title screen is the native program's, every cell in its colours", async () => {
     const page = await d.openGame(suite.browser, suite.site);
-    const pixels = await assertShows(page, suite.native.menu.colour, suite.facts);
+    const pixels = await d.assertShows(page, suite.native.menu.colour, suite.facts);
     // The middle of a blank cell is its background (blue); of a block, its
     // glyph (bright white); of the empty row 25, black.
     const {palette} = suite.facts;
@@ -47,7 +22,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
 
   test("?mono shows the native program's monochrome display", async () => {
     const page = await d.openGame(suite.browser, suite.site, '?mono');
-    await assertShows(page, suite.native.menu.mono, suite.facts);
+    await d.assertShows(page, suite.native.menu.mono, suite.facts);
     await page.close();
   });
 
@@ -60,12 +35,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
       ['1', ['Alt']],
       ['Enter', []],
     ]) {
-      const from = await toneCount(page);
-      await d.press(page, key, modifiers);
-      await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
-      const [beep] = await tonesSince(page, from);
-      assert.equal(beep.frequency, 200, key);
-      assert.equal(beep.lengthUnits, 2 * suite.facts.toneUnitsPerTick, key);
+      const beep = await d.pressRefused(page, suite.facts, key, modifiers);
       assert.ok(
         Math.abs(beep.audioStop - beep.audioStart - d.ticksInSeconds(suite.facts, 2)) < 1e-9,
         key,
@@ -77,7 +47,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
 
   test('a burst of keys: the menu refuses as many as the key buffer holds', async () => {
     const page = await d.openGame(suite.browser, suite.site);
-    const from = await toneCount(page);
+    const from = (await d.tones(page)).length;
     const capacity = suite.facts.keyBufferCapacity;
     // All the keys come before the program wakes, then it sleeps again.
     await page.evaluate((count) => {
@@ -90,7 +60,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
         asleep();
       });
     }, capacity + 5);
-    const beeps = await tonesSince(page, from);
+    const beeps = (await d.tones(page)).slice(from);
     assert.equal(beeps.length, capacity);
     assert.ok(beeps.every((tone) => tone.frequency === 200));
     await page.close();
@@ -119,15 +89,13 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     await d.press(page, 'PageDown');
     await d.waitForText(page, pages[2]);
     // No page after the last: PgDn is refused.
-    const from = await toneCount(page);
-    await d.press(page, 'PageDown');
-    await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
+    await d.pressRefused(page, suite.facts, 'PageDown');
     assert.ok((await d.screenText(page)).includes(pages[2]));
     await d.press(page, 'PageUp');
     await d.waitForText(page, pages[1]);
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Kies een mogelijkheid');
-    await assertShows(page, suite.native.menu.colour, suite.facts);
+    await d.assertShows(page, suite.native.menu.colour, suite.facts);
     await page.close();
   });
 
@@ -143,7 +111,7 @@ describe('the menu', {skip: skip ? `Browser tests skipped: ${skip}` : false}, ()
     );
     await d.press(page, 'a');
     await d.waitForText(page, 'Kies een mogelijkheid');
-    await assertShows(page, suite.native.menu.colour, suite.facts);
+    await d.assertShows(page, suite.native.menu.colour, suite.facts);
     await page.close();
   });
 

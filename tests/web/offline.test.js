@@ -1,4 +1,4 @@
-// The page as an app in Debian's chromium: its manifest and icons, the
+// The page as an app in chromium and Firefox: its manifest and icons, the
 // service worker that keeps it, a visit without the network, and a new
 // build taken up on the visit after it is put on the host.
 'use strict';
@@ -8,10 +8,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const d = require('./driver.js');
-const {hashSite} = require('../../scripts/hash-site.js');
+const {hashSite, workerBuild} = require('../../scripts/hash-site.js');
 const {serve} = require('../../scripts/serve-web.js');
 
-const skip = d.missingTools();
 const kInstructions = 'DEELNEMERS : 1, 2, 3 of 4';
 
 function cssColour(rgb) {
@@ -46,12 +45,6 @@ async function withOwnSite(browser, body) {
   }
 }
 
-// The build's id and files as its service worker has them.
-function workerBuild(site) {
-  const source = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
-  return JSON.parse(source.match(/^const kBuild = (.*);$/m)[1]);
-}
-
 async function workerActivated(page) {
   await page.waitForFunction(
     async () => {
@@ -66,8 +59,7 @@ async function workerActivated(page) {
 
 async function reloadGame(page) {
   await page.reload();
-  await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
-  await d.waitForText(page, 'Kies een mogelijkheid');
+  await d.atTitle(page);
 }
 
 // The title screen, and "2" opens the instructions.
@@ -102,8 +94,7 @@ async function withShippedPage(browser, body) {
   const shipped = await d.serveShippedSite();
   const page = await browser.newPage();
   try {
-    await page.goto(shipped.url);
-    await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+    await d.loadShipped(page, shipped);
     await workerActivated(page);
     await body(page);
   } finally {
@@ -133,7 +124,7 @@ async function manifestOf(page) {
   });
 }
 
-describe('the page as an app', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('the page as an app', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('has a manifest in Dutch, standalone, landscape, in the game colours, with its icons', async () => {
@@ -267,7 +258,7 @@ describe('the page as an app', {skip: skip ? `Browser tests skipped: ${skip}` : 
         delete Navigator.prototype.serviceWorker;
       });
       await page.goto(server.url);
-      await page.waitForFunction(() => window.lettervloedTest && window.lettervloedTest.ready());
+      await d.atTitle(page);
       await plays(page);
       assert.equal(await page.evaluate(() => 'serviceWorker' in navigator), false);
       assert.ok(!server.stats.requests.includes('/sw.js'));

@@ -6,25 +6,7 @@
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
 const kNever = 13; // no space bar: every mark stands its time
-
-// Virtual time to the next change of the second, and the program asleep again.
-async function step(page) {
-  const sleeps = await page.evaluate(() => ConsoleWeb.sleeps);
-  await d.advanceSeconds(page, 1);
-  await page.waitForFunction((n) => ConsoleWeb.sleeps > n, {polling: 5}, sleeps);
-}
-
-// Steps virtual time on until `check(text, cells)` holds, for at most `limit` seconds.
-async function stepUntil(page, what, check, limit = 120) {
-  for (let second = 0; ; ++second) {
-    const text = await d.screenText(page);
-    if (check(text, await d.cells(page))) return;
-    if (second === limit) throw new Error(`never within ${limit} s: ${what}\n${text}`);
-    await step(page);
-  }
-}
 
 function gridRows(facts, cells) {
   const letters = d.gridOf(facts, cells).map((cell) => cell.letter);
@@ -41,8 +23,8 @@ async function playTurn(page, facts, draws, plan, what) {
   if (plan.claimAfter > 0) {
     const [row, col] = draws.path[plan.claimAfter - 1];
     const index = d.gridCellIndex(facts, row, col);
-    await stepUntil(page, `${what}: mark ${plan.claimAfter}`, (_, cells) => {
-      return cells.attrs[index] === kMarked;
+    await d.stepUntil(page, `${what}: mark ${plan.claimAfter}`, (_, cells) => {
+      return cells.attrs[index] === d.kMarked;
     });
   }
   await d.press(page, ' ');
@@ -61,10 +43,10 @@ async function playGame(page, facts, players, draws, plans) {
   await d.press(page, String(players));
   for (let turn = 0; turn < plans.length; ++turn) {
     const what = `turn ${turn + 1}`;
-    await stepUntil(page, `${what}'s prompt`, (text) => text.includes('Druk op een toets'));
+    await d.stepUntil(page, `${what}'s prompt`, (text) => text.includes('Druk op een toets'));
     await playTurn(page, facts, draws[turn], plans[turn], what);
   }
-  await stepUntil(page, 'the results', (text) => text.includes('UITSLAG'));
+  await d.stepUntil(page, 'the results', (text) => text.includes('UITSLAG'));
   await d.press(page, 'x');
   await d.waitForText(page, 'Kies een mogelijkheid');
 }
@@ -81,4 +63,4 @@ async function shareLine(page) {
   return page.evaluate(() => document.getElementById('share-line').textContent);
 }
 
-module.exports = {kNever, step, stepUntil, gridRows, playTurn, playGame, pageDraws, shareLine};
+module.exports = {kNever, playTurn, playGame, pageDraws, shareLine};

@@ -8,8 +8,6 @@ const {describe, before, after, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 
-const skip = d.missingTools();
-
 // Desktops and laptops, then a phone both ways and a tablet, with touch;
 // `scale` is the device pixels a CSS pixel.
 const kWindows = [
@@ -64,10 +62,10 @@ function onDevicePixel(value) {
 }
 
 // The screenshot of the canvas with a device pixel around it, decoded in
-// `decoder` (a blank page): {width, height, rgb(x, y)}, x and y from the
-// canvas's corner.
+// `decoder` (a blank page): {rgb(x, y), outside}, x and y from the canvas's
+// corner, outside.left and outside.top whether the shot holds the line of
+// pixels before that edge.
 async function shotAround(page, decoder, box, file) {
-  const ratio = box.ratio;
   const left = Math.round(box.canvas.left) - 1;
   const top = Math.round(box.canvas.top) - 1;
   const width = Math.round(box.canvas.width) + 2;
@@ -99,7 +97,6 @@ async function shotAround(page, decoder, box, file) {
   const dx = left < 0 ? 0 : 1;
   const dy = top < 0 ? 0 : 1;
   return {
-    ratio,
     rgb(x, y) {
       const i = 4 * ((y + dy) * width + (x + dx));
       return (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2];
@@ -161,151 +158,142 @@ function spread(values) {
   return {min: Math.min(...values), max: Math.max(...values)};
 }
 
-describe(
-  'the screen fills the window, sharply',
-  {skip: skip ? `Browser tests skipped: ${skip}` : false},
-  () => {
-    const suite = d.servedSite();
-    let decoder;
-    const table = [];
-    // A browser for each device scale, and touch screen or not.
-    const browsers = new Map();
-    async function browserAt({scale, touch = false}) {
-      const key = `${scale} ${touch}`;
-      if (!browsers.has(key)) browsers.set(key, await d.launch({scale, touch}));
-      return browsers.get(key);
-    }
-    before(async () => {
-      decoder = await suite.browser.newPage();
-    });
-    after(async () => {
-      for (const browser of browsers.values()) await browser.close();
-      console.log(
-        [
-          '| window | device px for the screen | scale | canvas (device px) | share of the fit | strokes (device px) |',
-          '|---|---|---|---|---|---|',
-          ...table,
-        ].join('\n'),
-      );
-    });
+describe('the screen fills the window, sharply', d.skipIfMissing(), () => {
+  const suite = d.servedSite();
+  let decoder;
+  const table = [];
+  // A browser for each device scale, and touch screen or not.
+  const browsers = new Map();
+  async function browserAt({scale, touch = false}) {
+    const key = `${scale} ${touch}`;
+    if (!browsers.has(key)) browsers.set(key, await d.launch({scale, touch}));
+    return browsers.get(key);
+  }
+  before(async () => {
+    decoder = await suite.browser.newPage();
+  });
+  after(async () => {
+    for (const browser of browsers.values()) await browser.close();
+    console.log(
+      [
+        '| window | device px for the screen | scale | canvas (device px) | share of the fit | strokes (device px) |',
+        '|---|---|---|---|---|---|',
+        ...table,
+      ].join('\n'),
+    );
+  });
 
-    for (const view of kWindows) {
-      test(windowName(view), async () => {
-        const page = await (await browserAt(view)).newPage();
-        await d.setWindow(page, view);
-        await page.goto(suite.site.url);
-        await page.waitForFunction(() => window.lettervloedTest && lettervloedTest.ready());
-        await d.waitForText(page, 'Kies een mogelijkheid');
-        const {widthPx, heightPx} = suite.facts;
-        const box = await layout(page, suite.facts);
-        const {fits, share} = shareOfFit(box, suite.facts);
-        assert.ok(share >= kGoalShare, `share ${share}`);
-        for (const side of ['left', 'top', 'width', 'height']) {
-          assert.ok(onDevicePixel(box.canvas[side]), `${side} ${box.canvas[side]} device px`);
-        }
-        const file =
-          process.env.SCREENSHOTS &&
-          path.join(
-            process.env.SCREENSHOTS,
-            `screen-${view.width}x${view.height}@${view.scale}.png`,
-          );
-        const shot = await shotAround(page, decoder, box, file);
-        const width = Math.round(box.canvas.width);
-        const height = Math.round(box.canvas.height);
-        // Nothing of the screen spills over its edges: the page is black there.
-        if (shot.outside.left) {
-          for (let y = 0; y < height; ++y) assert.equal(shot.rgb(-1, y), 0, `left of row ${y}`);
-        }
-        if (shot.outside.top) {
-          for (let x = 0; x < width; ++x) assert.equal(shot.rgb(x, -1), 0, `above column ${x}`);
-        }
-        let measured;
-        const whole = width / widthPx;
-        if (Number.isInteger(whole)) {
-          // A whole scale: each screen pixel is a square of device pixels.
-          const pixels = await d.canvasPixels(page, suite.facts);
-          let unlike = 0;
-          for (let y = 0; y < height; ++y) {
-            for (let x = 0; x < width; ++x) {
-              const wanted = pixels[Math.floor(y / whole) * widthPx + Math.floor(x / whole)];
-              if (shot.rgb(x, y) !== wanted) ++unlike;
-            }
-          }
-          assert.equal(unlike, 0);
-          measured = `${whole} exactly`;
-        } else {
-          assert.equal(box.scale, Math.ceil(fits));
-          const strokes = frameStrokes(shot, suite.facts, width / widthPx, height / heightPx);
-          for (const [direction, scale] of [
-            ['horizontal', height / heightPx],
-            ['vertical', width / widthPx],
-          ]) {
-            const widths = spread(strokes[direction].map((stroke) => stroke.width));
-            assert.ok(
-              widths.min >= scale - kStrokeSlack && widths.max <= scale + kStrokeSlack,
-              `${direction} strokes ${widths.min.toFixed(3)}..${widths.max.toFixed(3)} at ${scale.toFixed(3)}`,
-            );
-            // Sharp: a soft pixel at each edge at most.
-            const edges = spread(strokes[direction].map((stroke) => stroke.edges));
-            assert.ok(edges.max <= 2, `${direction} strokes with ${edges.max} edge pixels`);
-          }
-          const all = [...strokes.horizontal, ...strokes.vertical];
-          const widths = spread(all.map((stroke) => stroke.width));
-          const edges = spread(all.map((stroke) => stroke.edges));
-          measured =
-            `${widths.min.toFixed(2)}–${widths.max.toFixed(2)} wide at ${(width / widthPx).toFixed(3)}, ` +
-            `${edges.max} edge pixels at most`;
-        }
-        table.push(
-          `| ${windowName(view)} | ` +
-            `${Math.floor(box.space.width)} × ${Math.floor(box.space.height)} | ` +
-            `${Number.isInteger(whole) ? `whole ${whole}` : `sharp ${box.scale}`} | ` +
-            `${width} × ${height} | ${(100 * share).toFixed(1)} % | ${measured} |`,
-        );
-        await page.close();
-      });
-    }
-
-    test('the screen fits again when the window changes, and on browser zoom', async () => {
-      const page = await d.openGame(suite.browser, suite.site);
-      const controls = () =>
-        page.evaluate(
-          () => document.getElementById('below').getBoundingClientRect().height * devicePixelRatio,
-        );
-      const unzoomed = await controls();
-      // Zoom keeps the window's device pixels and makes CSS pixels larger.
-      for (const view of [
-        {width: 700, height: 500, deviceScaleFactor: 1},
-        {width: 2000, height: 1300, deviceScaleFactor: 1},
-        {width: 1280, height: 900, deviceScaleFactor: 1},
-        {width: 853, height: 600, deviceScaleFactor: 1.5},
-        {width: 640, height: 450, deviceScaleFactor: 2},
-      ]) {
-        await page.setViewport(view);
-        // The page refits before it paints again.
-        await page.evaluate(
-          () =>
-            new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
-        );
-        const box = await layout(page, suite.facts);
-        const name = `${view.width} x ${view.height} @${view.deviceScaleFactor}`;
-        assert.equal(box.ratio, view.deviceScaleFactor, name);
-        const {fits, share} = shareOfFit(box, suite.facts);
-        assert.ok(share >= kGoalShare, `${name}: share ${share}`);
-        const width = Math.round(box.canvas.width);
-        // A whole scale of the screen's pixels, else drawn at the next one.
-        if (width !== suite.facts.widthPx * Math.floor(fits))
-          assert.equal(box.scale, Math.ceil(fits), name);
-        // The screen's pixels come through the new scale whole.
-        assert.ok(!(await d.canvasPixels(page, suite.facts)).includes(-1), name);
-        // The controls grow with the zoom.
-        const grown = await controls();
-        assert.ok(
-          Math.abs(grown - unzoomed * view.deviceScaleFactor) < 1,
-          `${name}: controls ${grown}`,
-        );
+  for (const view of kWindows) {
+    test(windowName(view), async () => {
+      const page = await (await browserAt(view)).newPage();
+      await d.setWindow(page, view);
+      await page.goto(suite.site.url);
+      await d.atTitle(page);
+      const {widthPx, heightPx} = suite.facts;
+      const box = await layout(page, suite.facts);
+      const {fits, share} = shareOfFit(box, suite.facts);
+      assert.ok(share >= kGoalShare, `share ${share}`);
+      for (const side of ['left', 'top', 'width', 'height']) {
+        assert.ok(onDevicePixel(box.canvas[side]), `${side} ${box.canvas[side]} device px`);
       }
+      const file =
+        process.env.SCREENSHOTS &&
+        path.join(process.env.SCREENSHOTS, `screen-${view.width}x${view.height}@${view.scale}.png`);
+      const shot = await shotAround(page, decoder, box, file);
+      const width = Math.round(box.canvas.width);
+      const height = Math.round(box.canvas.height);
+      // Nothing of the screen spills over its edges: the page is black there.
+      if (shot.outside.left) {
+        for (let y = 0; y < height; ++y) assert.equal(shot.rgb(-1, y), 0, `left of row ${y}`);
+      }
+      if (shot.outside.top) {
+        for (let x = 0; x < width; ++x) assert.equal(shot.rgb(x, -1), 0, `above column ${x}`);
+      }
+      let measured;
+      const whole = width / widthPx;
+      if (Number.isInteger(whole)) {
+        // A whole scale: each screen pixel is a square of device pixels.
+        const pixels = await d.canvasPixels(page, suite.facts);
+        let unlike = 0;
+        for (let y = 0; y < height; ++y) {
+          for (let x = 0; x < width; ++x) {
+            const wanted = pixels[Math.floor(y / whole) * widthPx + Math.floor(x / whole)];
+            if (shot.rgb(x, y) !== wanted) ++unlike;
+          }
+        }
+        assert.equal(unlike, 0);
+        measured = `${whole} exactly`;
+      } else {
+        assert.equal(box.scale, Math.ceil(fits));
+        const strokes = frameStrokes(shot, suite.facts, width / widthPx, height / heightPx);
+        for (const [direction, scale] of [
+          ['horizontal', height / heightPx],
+          ['vertical', width / widthPx],
+        ]) {
+          const widths = spread(strokes[direction].map((stroke) => stroke.width));
+          assert.ok(
+            widths.min >= scale - kStrokeSlack && widths.max <= scale + kStrokeSlack,
+            `${direction} strokes ${widths.min.toFixed(3)}..${widths.max.toFixed(3)} at ${scale.toFixed(3)}`,
+          );
+          // Sharp: a soft pixel at each edge at most.
+          const edges = spread(strokes[direction].map((stroke) => stroke.edges));
+          assert.ok(edges.max <= 2, `${direction} strokes with ${edges.max} edge pixels`);
+        }
+        const all = [...strokes.horizontal, ...strokes.vertical];
+        const widths = spread(all.map((stroke) => stroke.width));
+        const edges = spread(all.map((stroke) => stroke.edges));
+        measured =
+          `${widths.min.toFixed(2)}–${widths.max.toFixed(2)} wide at ${(width / widthPx).toFixed(3)}, ` +
+          `${edges.max} edge pixels at most`;
+      }
+      table.push(
+        `| ${windowName(view)} | ` +
+          `${Math.floor(box.space.width)} × ${Math.floor(box.space.height)} | ` +
+          `${Number.isInteger(whole) ? `whole ${whole}` : `sharp ${box.scale}`} | ` +
+          `${width} × ${height} | ${(100 * share).toFixed(1)} % | ${measured} |`,
+      );
       await page.close();
     });
-  },
-);
+  }
+
+  test('the screen fits again when the window changes, and on browser zoom', async () => {
+    const page = await d.openGame(suite.browser, suite.site);
+    const controls = () =>
+      page.evaluate(
+        () => document.getElementById('below').getBoundingClientRect().height * devicePixelRatio,
+      );
+    const unzoomed = await controls();
+    // Zoom keeps the window's device pixels and makes CSS pixels larger.
+    for (const view of [
+      {width: 700, height: 500, deviceScaleFactor: 1},
+      {width: 2000, height: 1300, deviceScaleFactor: 1},
+      {width: 1280, height: 900, deviceScaleFactor: 1},
+      {width: 853, height: 600, deviceScaleFactor: 1.5},
+      {width: 640, height: 450, deviceScaleFactor: 2},
+    ]) {
+      await page.setViewport(view);
+      // The page refits before it paints again.
+      await page.evaluate(
+        () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))),
+      );
+      const box = await layout(page, suite.facts);
+      const name = `${view.width} x ${view.height} @${view.deviceScaleFactor}`;
+      assert.equal(box.ratio, view.deviceScaleFactor, name);
+      const {fits, share} = shareOfFit(box, suite.facts);
+      assert.ok(share >= kGoalShare, `${name}: share ${share}`);
+      const width = Math.round(box.canvas.width);
+      // A whole scale of the screen's pixels, else drawn at the next one.
+      if (width !== suite.facts.widthPx * Math.floor(fits))
+        assert.equal(box.scale, Math.ceil(fits), name);
+      // The screen's pixels come through the new scale whole.
+      assert.ok(!(await d.canvasPixels(page, suite.facts)).includes(-1), name);
+      // The controls grow with the zoom.
+      const grown = await controls();
+      assert.ok(
+        Math.abs(grown - unzoomed * view.deviceScaleFactor) < 1,
+        `${name}: controls ${grown}`,
+      );
+    }
+    await page.close();
+  });
+});

@@ -1,11 +1,9 @@
-// The tones in Debian's chromium: the audio context runs only while they
+// The tones in chromium and Firefox: the audio context runs only while they
 // play, and every tone keeps its place on the audio clock across a suspend.
 'use strict';
 const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
-
-const skip = d.missingTools();
 
 // "About a second" of silence on the audio clock before the context sleeps.
 const kLeastIdleS = 0.9;
@@ -16,16 +14,9 @@ function audioClock(page) {
   return page.evaluate(() => lettervloedTest.audio());
 }
 
-async function tones(page) {
-  return page.evaluate(() => lettervloedTest.tones);
-}
-
 // Presses `key` and returns the tones it queued, once there are `count`.
-async function tonesOf(page, key, count) {
-  const from = (await tones(page)).length;
-  await d.press(page, key);
-  await page.waitForFunction((n) => lettervloedTest.tones.length >= n, {}, from + count);
-  return (await tones(page)).slice(from);
+function tonesOf(page, key, count) {
+  return d.tonesAfter(page, () => d.press(page, key), count);
 }
 
 // Waits until the context is suspended and its clock stands still; returns
@@ -73,7 +64,7 @@ function assertStartsAt(tone, clockS) {
   assert.ok(tone.audioStart > earliest, `${tone.audioStart} before ${clockS}`);
 }
 
-describe('the sound', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('the sound', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('sleeps a second after the last tone; the next starts where its clock stood', async () => {

@@ -1,15 +1,11 @@
-// A turn in Debian's chromium, on the page's virtual time: the clock moves
+// A turn in chromium and Firefox, on the page's virtual time: the clock moves
 // only when the test says, so every timing is exact.
 'use strict';
 const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
-const {wordsInGrid, settle, answer, openTurn} = require('./turn_steps.js');
-const {kGridRows, kGridCols, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
-
-const skip = d.missingTools();
-
-const kMarked = 0xf0; // the blinking mark: black on light grey, blinking
+const {wordsInGrid, answer, openTurn} = require('./turn_steps.js');
+const {kMarked, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
 
 // Console time at the start of tick `tick`, in milliseconds, and a
 // microsecond more.
@@ -25,35 +21,26 @@ async function eventually(check, what) {
   }
 }
 
-async function tones(page) {
-  return page.evaluate(() => lettervloedTest.tones);
-}
-
-describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('a turn', d.skipIfMissing(), () => {
   const suite = d.servedSite();
 
   test('letters, the first mark at the third change of the second, the answer and its points', async () => {
     const page = await openTurn(suite.browser, suite.site);
-    const ready = (await tones(page)).length;
+    const ready = (await d.tones(page)).length;
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     const shown = gridOf(suite.facts, await d.cells(page));
     assert.ok(shown.every((cell) => /^[A-Z]$/.test(cell.letter) && cell.attr === 0x1f));
 
     for (const change of [1, 2]) {
-      await advanceSeconds(page, 1);
-      await settle();
+      await d.step(page);
       assert.ok(
         gridOf(suite.facts, await d.cells(page)).every((cell) => cell.attr === 0x1f),
         `${change}`,
       );
     }
     await advanceSeconds(page, 1);
-    await page.waitForFunction(
-      (at) => lettervloedTest.screen().attrs.includes(at),
-      {polling: 20},
-      kMarked,
-    );
+    await d.waitForMark(page);
     const marked = gridOf(suite.facts, await d.cells(page));
     const first = marked.findIndex((cell) => cell.attr === kMarked);
     assert.equal(marked.filter((cell) => cell.attr === kMarked).length, 1);
@@ -70,14 +57,13 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     );
 
     // The mark blinks: its letter gone a quarter second later, back after another.
-    const markRow = kGridRows[Math.floor(first / 4)];
-    const markCol = kGridCols[first % 4];
+    const mark = d.gridCell(Math.floor(first / 4) + 1, (first % 4) + 1);
     const {glyphHeight, glyphWidth, palette, blinkPhaseMs} = suite.facts;
     const letterShown = async () => {
       const pixels = await d.canvasPixels(page, suite.facts);
       for (let line = 0; line < glyphHeight; ++line) {
         for (let x = 0; x < glyphWidth; ++x) {
-          const pixel = d.cellPixel(pixels, suite.facts, markRow - 1, markCol - 1, line, x);
+          const pixel = d.cellPixel(pixels, suite.facts, mark.row - 1, mark.col - 1, line, x);
           if (pixel === palette[0]) return true;
         }
       }
@@ -100,7 +86,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
 
     // The turn's tones as the queue has them, each starting where the
     // one before it stopped: the call to the keyboard, the mark, the space bar.
-    const played = (await tones(page)).slice(ready - 6, ready + 2);
+    const played = (await d.tones(page)).slice(ready - 6, ready + 2);
     assert.deepEqual(
       played.map((tone) => [tone.frequency, tone.lengthUnits]),
       [
@@ -135,8 +121,7 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await d.press(page, ' ');
     await d.waitForText(page, 'Toets uw antwoord in');
     const armed = await page.evaluate(() => lettervloedTest.ticks());
-    await advanceTo(page, tickStartMs(suite.facts, armed + 454));
-    await settle();
+    await d.asleepAfter(page, () => advanceTo(page, tickStartMs(suite.facts, armed + 454)));
     const text = await d.screenText(page);
     assert.ok(text.includes('Toets uw antwoord in') && !text.includes('Uw tijd is om'));
     await advanceTo(page, tickStartMs(suite.facts, armed + 455));
@@ -219,11 +204,9 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     // The reveal refuses it, with the beep, as it refuses any key but its own.
     const before = await d.cells(page);
-    const from = (await tones(page)).length;
-    await page.tap('#screen');
-    await page.waitForFunction((n) => lettervloedTest.tones.length > n, {}, from);
+    const refused = await d.tonesAfter(page, () => page.tap('#screen'));
     assert.deepEqual(
-      (await tones(page)).slice(from).map((tone) => tone.frequency),
+      refused.map((tone) => tone.frequency),
       [200],
     );
     assert.deepEqual(await d.cells(page), before);
@@ -233,13 +216,13 @@ describe('a turn', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () =
     await page.keyboard.sendCharacter('q');
     await d.waitForText(page, '║  Q             ║');
     await page.evaluate(() => document.getElementById('screen').focus());
-    const typed = (await tones(page)).length;
+    const typed = (await d.tones(page)).length;
     await page.tap('#screen');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
-    await settle();
+    await d.settle();
     await d.waitForText(page, '║  Q             ║');
     // Enter would have refused the one letter with the beep and emptied the field.
-    assert.equal((await tones(page)).length, typed);
+    assert.equal((await d.tones(page)).length, typed);
     await page.close();
   });
 });

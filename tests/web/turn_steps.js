@@ -26,23 +26,6 @@ function wordsInGrid(words, letters, first) {
   return found;
 }
 
-// A real moment for the page to act on what it was given: where nothing
-// is to change.
-function settle() {
-  return new Promise((resolve) => setTimeout(resolve, 100));
-}
-
-// A second at a time until the screen shows `text`, for 20 seconds at most
-// (the rest of the word is shown a letter a second, then the points).
-async function advanceUntilShown(page, text) {
-  for (let second = 0; second < 20; ++second) {
-    if ((await d.screenText(page)).includes(text)) break;
-    await d.advanceSeconds(page, 1);
-    await settle();
-  }
-  await d.waitForText(page, text);
-}
-
 // The space bar, `word` typed in lower case, Enter, and the clock moved on
 // until the one player's score shows the `points` the answer is right for.
 async function answer(page, word, points) {
@@ -51,7 +34,9 @@ async function answer(page, word, points) {
   for (const letter of word.toLowerCase()) await d.press(page, letter);
   await d.waitForText(page, word);
   await d.press(page, 'Enter');
-  await advanceUntilShown(page, `║ Speler 1 ....${String(points).padStart(3)} ║`);
+  // The rest of the word is shown a letter a second, then the points.
+  const score = `║ Speler 1 ....${String(points).padStart(3)} ║`;
+  await d.stepUntil(page, `the score "${score}"`, (text) => text.includes(score), 20);
   await d.waitForText(page, `GOED : U verdient ${points} punten`);
 }
 
@@ -68,7 +53,6 @@ async function openTurn(browser, site) {
 
 module.exports = {
   wordsInGrid,
-  settle,
   answer,
   openTurn,
 };

@@ -8,18 +8,14 @@ const d = require('./driver.js');
 const {wordsInGrid, answer, openTurn} = require('./turn_steps.js');
 const {missingWebKit, startWebKit} = require('./webkit.js');
 
-const skip = missingWebKit();
-
-describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('in WebKit', d.skipIfMissing(missingWebKit()), () => {
   let webkit;
   let site;
   let facts;
   before(async () => {
     site = await d.serveTestSite();
     webkit = await startWebKit();
-    const page = await d.openGame(webkit.browser, site);
-    facts = await page.evaluate(() => lettervloedTest.facts());
-    await page.close();
+    facts = await d.pageFacts(webkit.browser, site);
   });
   after(async () => {
     if (webkit) await webkit.close();
@@ -32,10 +28,7 @@ describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, (
       ['?mono', d.native().menu.mono],
     ]) {
       const page = await d.openGame(webkit.browser, site, query);
-      assert.deepEqual((await d.screenText(page)).split('\n'), native.text.split('\n'), query);
-      assert.deepEqual(await d.cells(page), {codes: native.codes, attrs: native.attrs}, query);
-      const pixels = await d.canvasPixels(page, facts);
-      assert.deepEqual(d.cellsUnlike(pixels, facts, native.codes, native.attrs), [], query);
+      await d.assertShows(page, native, facts, query);
       await page.close();
     }
   });
@@ -45,7 +38,10 @@ describe('in WebKit', {skip: skip ? `Browser tests skipped: ${skip}` : false}, (
     await d.press(page, 'x');
     await d.waitForText(page, 'Druk op de spatiebalk als U het woord weet');
     const letters = d.gridOf(facts, await d.cells(page)).map((cell) => cell.letter);
-    const words = letters.flatMap((_, first) => wordsInGrid(d.native().words, letters, first));
+    // Each word once, though a path may run through the grid from two of its cells.
+    const words = [
+      ...new Set(letters.flatMap((_, first) => wordsInGrid(d.native().words, letters, first))),
+    ];
     assert.equal(words.length, 1, `words in the grid: ${words}`);
     await answer(page, words[0], 12);
     await page.close();

@@ -11,7 +11,6 @@ const path = require('node:path');
 const d = require('./driver.js');
 const play = require('./play.js');
 
-const skip = d.missingTools();
 const kCode = '7QK2-9MXA';
 const kFiles = {
   good: {name: 'goed.txt', bytes: 'zonnebloemen\nfietsenmaker\nijzerwinkels\n'},
@@ -75,7 +74,7 @@ async function drop(page, file) {
   );
 }
 
-describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}` : false}, () => {
+describe('word files in the page', d.skipIfMissing(), () => {
   const suite = d.servedSite();
   let dir;
   before(() => {
@@ -90,13 +89,6 @@ describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}
     if (dir) fs.rmSync(dir, {recursive: true, force: true});
   });
 
-  // A page with storage of its own at `query`, at its title screen.
-  async function openFresh(query = '') {
-    const context = await suite.browser.createBrowserContext();
-    const page = await d.openGame(context, suite.site, query);
-    return {page, context};
-  }
-
   for (const [way, give] of [
     ['picked', pick],
     ['dropped', drop],
@@ -109,7 +101,7 @@ describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}
         ['latin1', 0],
       ]) {
         const file = kFiles[what];
-        const {page, context} = await openFresh();
+        const {page, context} = await d.openFresh(suite.browser, suite.site);
         await give(page, file);
         await readingDone(page, file.name);
         const shown = await wordsShown(page);
@@ -135,7 +127,7 @@ describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}
   }
 
   test('an own list remembered after a reload, played, then forgotten', async () => {
-    const {page, context} = await openFresh(`?spel=${kCode}`);
+    const {page, context} = await d.openFresh(suite.browser, suite.site, `?spel=${kCode}`);
     await pick(page, kFiles.one);
     await readingDone(page, kFiles.one.name);
     const taken = await wordsShown(page);
@@ -172,7 +164,7 @@ describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}
   });
 
   test('a list chosen during a game applies from the next game', async () => {
-    const {page, context} = await openFresh(`?spel=${kCode}`);
+    const {page, context} = await d.openFresh(suite.browser, suite.site, `?spel=${kCode}`);
     const builtIn = d.jsonLines(d.nativeDraws([kCode]));
     const own = d.jsonLines(d.nativeDraws(['--words', kFiles.one.path, kCode]));
     await page.evaluate(() => lettervloedTest.virtualTime());
@@ -183,9 +175,9 @@ describe('word files in the page', {skip: skip ? `Browser tests skipped: ${skip}
     await drop(page, kFiles.one);
     await readingDone(page, kFiles.one.name);
     assert.equal((await wordsShown(page)).pending, true, '"vanaf volgend spel"');
-    await play.stepUntil(page, "turn 2's prompt", (text) => text.includes('Druk op een toets'));
+    await d.stepUntil(page, "turn 2's prompt", (text) => text.includes('Druk op een toets'));
     await play.playTurn(page, suite.facts, builtIn[1], {claimAfter: 0, right: true}, 'turn 2');
-    await play.stepUntil(page, "turn 3's prompt", (text) => text.includes('Druk op een toets'));
+    await d.stepUntil(page, "turn 3's prompt", (text) => text.includes('Druk op een toets'));
     await d.press(page, 'Escape');
     await d.waitForText(page, 'Spel afbreken? (J/N)');
     await d.press(page, 'j');
