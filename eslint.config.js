@@ -1,21 +1,12 @@
-// ESLint over the browser side's JavaScript: the page's scripts, the server,
+// ESLint over the browser side's JavaScript: the page's scripts, the tools,
 // the browser tests and the benchmark.
 'use strict';
 const js = require('@eslint/js');
 const globals = require('globals');
 
-// What Emscripten's output defines for the scripts it is linked with
-// (--pre-js): the module, its memory and its string helpers.
-const emscripten = {
-  Module: 'readonly',
-  HEAPU8: 'readonly',
-  stringToUTF8: 'readonly',
-  UTF8ToString: 'readonly',
-};
-// The page's own: the console's side, defined by console_web.js for the
-// scripts after it, and the test build's hooks.
-const page = {ConsoleWeb: 'readonly', lettervloedTest: 'readonly'};
-const browserPage = {...globals.browser, ...emscripten, ...page};
+// What the test build's page offers the browser tests and the benchmark
+// (web/test_main.js), which hand functions to the page (page.evaluate).
+const browserPage = {...globals.browser, lettervloedTest: 'readonly'};
 
 module.exports = [
   {ignores: ['build*/', 'node_modules/']},
@@ -31,17 +22,18 @@ module.exports = [
     },
   },
   {
-    // The scripts linked into lettervloed.js: plain browser scripts.
-    // console_web.js defines ConsoleWeb for those after it.
+    // The page's modules, bundled into lettervloed.js (web/CMakeLists.txt):
+    // they import what they use and define no globals.
     files: ['console/web/**/*.js', 'web/**/*.js'],
-    languageOptions: {sourceType: 'script', globals: {...globals.browser, ...emscripten}},
+    ignores: ['web/service_worker.js'],
+    languageOptions: {sourceType: 'module', globals: globals.browser},
   },
   {
-    files: ['web/**/*.js', 'console/web/test_hooks.js'],
-    languageOptions: {globals: page},
+    files: ['web/service_worker.js'],
+    languageOptions: {sourceType: 'script', globals: globals.browser},
   },
   {
-    files: ['eslint.config.js', 'scripts/**/*.js', 'tests/web/**/*.js', 'bench/web/**/*.js'],
+    files: ['eslint.config.js', 'tools/**/*.js', 'tests/web/**/*.js', 'bench/web/**/*.js'],
     languageOptions: {sourceType: 'commonjs', globals: globals.node},
   },
   {

@@ -95,19 +95,26 @@ void BackToMenu(GameProcess& game) {
   game.WaitQuiet();
 }
 
-// PgDn and PgUp by turns, each once the output of the one before is quiet.
-void MeasureInstructions(GameProcess& game, const Options& options, Figures& figures) {
-  OpenInstructions(game);
-  figures.instructions = game.Idle(options.idle);
+// PgDn and PgUp by turns, each once the output of the one before is quiet:
+// the key-to-screen latencies, and the first answer.
+std::vector<double> TurnPages(GameProcess& program, std::optional<Update>& first) {
   std::vector<double> latencies;
   for (int i = 0; i < kLatencyKeys; ++i) {
     const bool down = i % 2 == 0;
-    const Steady::time_point sent = game.Send(down ? kPgDn : kPgUp);
-    const Update update = game.ExpectUpdate(1s, down ? "PgDn" : "PgUp");
+    const Steady::time_point sent = program.Send(down ? kPgDn : kPgUp);
+    const Update update = program.ExpectUpdate(1s, down ? "PgDn" : "PgUp");
     latencies.push_back(Millis(update.first.mono - sent).count());
-    if (i == 0) figures.page_turn = Bytes{update.bytes, update.change};
+    if (!first) first = update;
   }
-  figures.latency_ms = StatsOf(latencies);
+  return latencies;
+}
+
+void MeasureInstructions(GameProcess& game, const Options& options, Figures& figures) {
+  OpenInstructions(game);
+  figures.instructions = game.Idle(options.idle);
+  std::optional<Update> first;
+  figures.latency_ms = StatsOf(TurnPages(game, first));
+  figures.page_turn = Bytes{first->bytes, first->change};
   BackToMenu(game);
 }
 
@@ -266,10 +273,31 @@ void RunSilent(const Options& options, Steady::time_point limit, Figures& figure
   figures.endings.push_back("--silent run: " + game.Quit());
 }
 
-std::string GameNextToSelf() {
+// The floors beside the game: the same keys echoed through the pty, and the
+// peak memory of a bare ncursesw program with its screen drawn.
+void RunFloors(const Options& options, Steady::time_point limit, Figures& figures) {
+  try {
+    GameProcess echo(options.pty_echo, {}, limit);
+    std::optional<Update> first;
+    figures.echo_latency_ms = StatsOf(TurnPages(echo, first));
+    figures.endings.push_back("pty echo: " + echo.Quit());
+    GameProcess bare(options.bare_curses, {}, limit);
+    bare.ExpectUpdate(5s, "the bare program's screen");
+    for (const char* key : {"a", "b", "c"}) {
+      bare.Send(key);
+      bare.ExpectUpdate(1s, "the bare program's answer");
+    }
+    figures.peak_floor_kb = PeakMemoryKb(bare.pid());
+    figures.endings.push_back("bare ncursesw: " + bare.Quit());
+  } catch (const std::exception& error) {
+    figures.errors.push_back(Format("floors: %s", error.what()));
+  }
+}
+
+std::string NextToSelf(const char* name) {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::path(".") : self.parent_path()) / "lettervloed";
+  return (error ? std::filesystem::path(".") : self.parent_path()) / name;
 }
 
 const char kUsage[] =
@@ -282,7 +310,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
   using namespace bench;
-  Options options{GameNextToSelf()};
+  Options options{NextToSelf("lettervloed"), NextToSelf("bare_curses"), NextToSelf("pty_echo")};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--quick") {
@@ -301,6 +329,7 @@ int main(int argc, char** argv) {
   try {
     RunDefault(options, limit, figures);
     RunSilent(options, limit, figures);
+    RunFloors(options, limit, figures);
   } catch (const std::exception& error) {
     figures.errors.push_back(error.what());
   }

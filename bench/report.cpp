@@ -41,6 +41,9 @@ How:
   arrival of its last step, the answer entry from the prompt to the time-up.
 - latency: key written to the pty until the first byte back; PgDn and PgUp by
   turns on the instructions, each after the output of the one before is quiet.
+  Its floor: the same keys to pty_echo, which writes back each byte it reads.
+- peak memory's floor: bare_curses (newterm, colours, keys, a full screen of
+  shade glyphs), VmHWM once its screen is drawn and three keys answered.
 - marks: the first byte's CLOCK_REALTIME past its whole second (each mark
   follows a change of the second). Time-up: its arrival less the start of
   the %dth tick after the prompt's tick, ticks counted from local midnight
@@ -59,7 +62,8 @@ Stats StatsOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {median, values.back(), n};
+  const size_t p90_rank = (9 * n + 9) / 10;  // ceil(0.9 n)
+  return {median, values[p90_rank - 1], values.back(), n};
 }
 
 void PrintReport(const Options& options, const Figures& f) {
@@ -118,6 +122,16 @@ void PrintReport(const Options& options, const Figures& f) {
   add("peak memory (VmHWM), --silent", f.peak_silent_kb,
       f.silent_skipped.empty() ? not_measured : f.silent_skipped, "< 4 MiB", kib,
       [](long kb) { return std::optional<bool>{kb < 4096}; });
+  add(
+      "  floor: a bare ncursesw program", f.peak_floor_kb, not_measured, "--silent <= +300 KiB",
+      [&f, &kib](long kb) {
+        if (!f.peak_silent_kb) return kib(kb);
+        return kib(kb) + Format("; --silent %+ld KiB, x%.2f", *f.peak_silent_kb - kb,
+                                static_cast<double>(*f.peak_silent_kb) / static_cast<double>(kb));
+      },
+      [&f](long kb) {
+        return f.peak_silent_kb ? std::optional<bool>{*f.peak_silent_kb - kb <= 300} : std::nullopt;
+      });
   bytes_row("bytes: title screen, first frame", f.title, not_measured, "< 7 KiB (7168 B)", 7168);
   bytes_row("bytes: first mark (3 cells)", f.first_mark, game_na, "< 50 B", 50);
   bytes_row("bytes: marks 2-12, mean", f.later_marks, game_na, "-", 0);
@@ -143,8 +157,21 @@ void PrintReport(const Options& options, const Figures& f) {
   add(
       Format("key-to-screen latency (%d keys)", kLatencyKeys), f.latency_ms, not_measured,
       "median <= 1 ms",
-      [](const Stats& s) { return Format("median %.3f ms, worst %.3f ms", s.median, s.worst); },
+      [](const Stats& s) {
+        return Format("median %.3f ms, p90 %.3f ms, worst %.3f ms", s.median, s.p90, s.worst);
+      },
       [](const Stats& s) { return std::optional<bool>{s.median <= 1.0}; });
+  add(
+      "  floor: the same keys echoed on the pty", f.echo_latency_ms, not_measured, "-",
+      [&f](const Stats& s) {
+        std::string text = Format("median %.3f ms, p90 %.3f ms", s.median, s.p90);
+        if (f.latency_ms) {
+          text += Format("; ours x%.2f, x%.2f", f.latency_ms->median / s.median,
+                         f.latency_ms->p90 / s.p90);
+        }
+        return text;
+      },
+      no_target);
   add(
       "marks after the second change", f.mark_lateness_ms, game_na, "<= 2 ms late",
       [](const Stats& s) {

@@ -3,7 +3,6 @@
 #include "console/console.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <deque>
 
@@ -27,6 +26,15 @@ struct Watches {
   bool ticks = false;
 };
 
+// The clock text as the program has seen it. A wait that its quiet word let
+// sleep through changes of the clock leaves the text behind the clock, and
+// the ReadKeys that follow hand out the changes it slept through, one each.
+struct ClockTextSeen {
+  std::int64_t second = 0;                  // the second of the text last read
+  std::optional<std::int64_t> quiet_until;  // nothing shows before this second begins
+  std::optional<std::int64_t> held_until;   // the text lags the clock up to this second
+};
+
 struct QueuedTone {
   std::int64_t end_units;
 };
@@ -40,6 +48,7 @@ struct Console {
   ErrorHandler on_error;
   StepHook* hook = nullptr;
   Watches watches;
+  ClockTextSeen seen;
   int empty_reads = 0;  // empty ReadKeys since the last key or other step
   Presentation presentation;
   FrameUpdate update;  // kept, so presenting allocates nothing once warm
@@ -83,7 +92,10 @@ std::optional<Nanos> NextWake() {
   const Console& c = The();
   const Nanos now = Now();
   std::optional<Nanos> wake;
-  if (c.watches.clock_text) wake = (now / kOneSecond + 1) * kOneSecond;
+  if (c.watches.clock_text) {
+    const std::int64_t next = std::max(now / kOneSecond + 1, c.seen.quiet_until.value_or(0));
+    wake = next * kOneSecond;
+  }
   if (c.watches.ticks) wake = Earlier(wake, TickStart(TicksAt(now) + 1));
   if (c.hook) {
     if (const auto tick = c.hook->WakeTick()) wake = Earlier(wake, std::max(now, TickStart(*tick)));
@@ -117,10 +129,38 @@ void SleepUntil(Nanos until) {
   while (Now() < until) Sleep(until);
 }
 
+// After a wait: the changes of the clock text that the quiet word let it
+// sleep through are held, to be handed out one at each ReadKey.
+void HoldSleptChanges() {
+  ClockTextSeen& seen = The().seen;
+  const std::int64_t now = Now() / kOneSecond;
+  if (!seen.quiet_until || now < seen.second + 2) return;
+  ++seen.second;
+  seen.held_until = std::min(now, *seen.quiet_until);
+}
+
+// One held change handed out; true when there was one.
+bool HandOutHeldChange() {
+  ClockTextSeen& seen = The().seen;
+  if (!seen.held_until) return false;
+  if (++seen.second >= *seen.held_until) seen.held_until.reset();
+  return true;
+}
+
 // Any step other than a look at the keys or the clock ends a run of empty
-// reads: the looks that follow are single looks, not yet a wait.
+// reads: the looks that follow are single looks, not yet a wait. It also
+// ends the program's quiet word.
 void Acted() {
   The().empty_reads = 0;
+  The().seen.quiet_until.reset();
+}
+
+// The nearest whole number, halves up, of a length that is not negative: as
+// llround, exactly (x less its whole part is exact), without the maths
+// library, which the program then does not map at all.
+std::int64_t Rounded(double x) {
+  const auto whole = static_cast<std::int64_t>(x);
+  return whole + (x - static_cast<double>(whole) >= 0.5 ? 1 : 0);
 }
 
 void DropFinishedTones() {
@@ -157,6 +197,7 @@ void OpenConsole() {
   c.screen = Screen();
   c.keys.Clear();
   c.watches = {};
+  c.seen = {};
   c.empty_reads = 0;
   c.presentation = Presentation(Term().Style());
   c.tones.clear();
@@ -258,17 +299,25 @@ Text ReadKey() {
     c.hook->OnStep();
     c.watches = program_watches;
   }
+  if (HandOutHeldChange()) return {};
   Term().PollKeys(c.keys);
   if (!c.keys.Empty()) {
+    // A key ends the wait: a loop that still watches the clock looks at it
+    // again before its next read, and what follows the key (a dialog) may
+    // watch nothing.
     c.empty_reads = 0;
+    c.watches = {};
+    c.seen.quiet_until.reset();
     return c.keys.Pop();
   }
   Present();
   // Two single looks may follow each other (a look for Esc, then another);
   // a third empty look in a row is a polling loop: the program is waiting.
   if (c.empty_reads >= kLooksBeforeWaiting) {
+    const bool watched_text = c.watches.clock_text;
     Sleep(NextWake());
     c.watches = {};
+    if (watched_text) HoldSleptChanges();
   } else {
     ++c.empty_reads;
   }
@@ -287,7 +336,7 @@ void Tone(int frequency_hz, double duration_ticks, Where where) {
     Audio().Stop();
     return;
   }
-  const auto length = std::max<std::int64_t>(1, std::llround(duration_ticks * kToneUnitsPerTick));
+  const auto length = std::max<std::int64_t>(1, Rounded(duration_ticks * kToneUnitsPerTick));
   DropFinishedTones();
   if (c.tones.size() >= kMaxQueuedTones) {
     SleepUntil(ToneUnitStart(c.tones.front().end_units));
@@ -301,7 +350,7 @@ void Tone(int frequency_hz, double duration_ticks, Where where) {
 void Pause(double seconds, Where where) {
   if (!Check(seconds >= 0 && seconds <= kMaxPauseSeconds, where)) return;
   Acted();
-  const auto ticks = std::llround(seconds * kTicksPerSecondNum / kTicksPerSecondDen);
+  const auto ticks = Rounded(seconds * kTicksPerSecondNum / kTicksPerSecondDen);
   // Counts tick changes, so the first tick may be a partial one.
   SleepUntil(TickStart(TicksAt(Now()) + ticks));
 }
@@ -313,12 +362,19 @@ double Seconds() {
 }
 
 Text ClockText() {
-  The().watches.clock_text = true;
-  const auto seconds = (Now() % kOneDay) / kOneSecond;
+  Console& c = The();
+  c.watches.clock_text = true;
+  if (!c.seen.held_until) c.seen.second = Now() / kOneSecond;
+  const std::int64_t seconds = c.seen.second % (kOneDay / kOneSecond);
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600 % 24),
                 static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
   return text;
+}
+
+void QuietForClockChanges(int changes, Where where) {
+  if (!Check(changes >= 1, where)) return;
+  The().seen.quiet_until = The().seen.second + changes;
 }
 
 std::int64_t TickCount() {

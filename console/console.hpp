@@ -75,6 +75,8 @@ int CursorCol();
 // between, is a polling loop's wait: it sleeps until a key arrives or
 // something the program looked at can change.
 Text ReadKey();
+// Throws away the keys typed so far: ReadKey until it returns "".
+void DiscardWaitingKeys();
 // Tones queued, the one sounding included, before a Tone waits for room.
 inline constexpr std::size_t kMaxQueuedTones = 32;
 void Tone(int frequency_hz, double duration_ticks, Where where = Where());
@@ -83,20 +85,31 @@ double Seconds();
 Text ClockText();
 std::int64_t TickCount();
 
+// The program's word that it shows and sounds nothing before the
+// `changes`th change of the clock text after the one it last read, unless a
+// key comes first: its waits then sleep through the changes before that one.
+// ClockText hands those out afterwards, one at each ReadKey (which then
+// returns "" and leaves the keys waiting), so a loop that counts the changes
+// counts each in its turn. The word holds until a key is read or the
+// program draws, sounds or pauses.
+void QuietForClockChanges(int changes, Where where = Where());
+
 // ---- Random numbers ------------------------------------------------------
 double Random();
 void Reseed(double seed);
 
-// A game code is a number below 2^40; with one, each turn of a game reseeds
-// from the code and the turn's number (below 2^24) instead of the clock, and
-// draws the same numbers on every machine. A code or turn out of range is
-// an argument error.
-inline constexpr std::uint64_t kGameCodeLimit = std::uint64_t{1} << 40;
-inline constexpr std::int64_t kCodeTurnLimit = std::int64_t{1} << 24;
-void ReseedFromCode(std::uint64_t code, std::int64_t turn, Where where = Where());
+// Restarts the generator from `seed` alone, so that a seed draws the same
+// numbers on every machine and in every build:
+//   for i = 0..3:  seed += 0x9e3779b97f4a7c15;  s[i] = MixBits(seed)
+// all modulo 2^64; s[0..3] is the xoshiro256** state. Random() then gives
+// (next >> 11) * 2^-53, exact in every IEEE double.
+void Seed(std::uint64_t seed);
 
 // The output function of splitmix64: a fixed mix of 64 bits, the same on
 // every machine.
+//   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9
+//   z = (z ^ (z >> 27)) * 0x94d049bb133111eb
+//   z ^ (z >> 31)
 std::uint64_t MixBits(std::uint64_t z);
 
 // ---- Text functions ------------------------------------------------------

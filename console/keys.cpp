@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "console/console.hpp"
+
 namespace console::key {
 namespace {
 
@@ -125,3 +127,12 @@ std::optional<Text> CtrlWith(char typed) {
 }
 
 }  // namespace console::key
+
+namespace console {
+
+void DiscardWaitingKeys() {
+  while (!ReadKey().empty()) {
+  }
+}
+
+}  // namespace console

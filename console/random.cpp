@@ -53,24 +53,11 @@ void Reseed(double seed) {
   // The seed's bits (std::bit_cast is missing from the browser build's library).
   std::uint64_t bits;
   std::memcpy(&bits, &seed, sizeof bits);
-  generator.Seed(bits);
+  Seed(bits);
 }
 
-// A game code's turn, integers only, so that every machine draws the same:
-//   key = code * 2^24 + turn                    (code < 2^40, turn < 2^24)
-//   for i = 0..3:  key += 0x9e3779b97f4a7c15;  s[i] = MixBits(key)
-//   MixBits(z):    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9
-//                  z = (z ^ (z >> 27)) * 0x94d049bb133111eb
-//                  z ^ (z >> 31)
-// all modulo 2^64; s[0..3] is the xoshiro256** state. Random() then gives
-// (next >> 11) * 2^-53, exact in every IEEE double.
-void ReseedFromCode(std::uint64_t code, std::int64_t turn, Where where) {
-  if (code >= kGameCodeLimit || turn < 0 || turn >= kCodeTurnLimit) {
-    RaiseError(kArgumentError, where);
-    return;
-  }
-  generator.Seed(code * static_cast<std::uint64_t>(kCodeTurnLimit) +
-                 static_cast<std::uint64_t>(turn));
+void Seed(std::uint64_t seed) {
+  generator.Seed(seed);
 }
 
 }  // namespace console

@@ -45,7 +45,7 @@ void SignalTimeUp() {
 }
 
 bool AnswerClockStep() {
-  if (!answer_clock.armed) return false;
+  if (!AnswerClockArmed()) return false;
   const std::int64_t now = console::TickCount();
   if (!answer_clock.expiry_tick) {
     answer_clock.expiry_tick = now + kAnswerTicks;
@@ -58,7 +58,7 @@ bool AnswerClockStep() {
 }
 
 std::optional<std::int64_t> AnswerClockExpiry() {
-  return answer_clock.armed ? answer_clock.expiry_tick : std::nullopt;
+  return AnswerClockArmed() ? answer_clock.expiry_tick : std::nullopt;
 }
 
 }  // namespace game

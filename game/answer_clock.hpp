@@ -13,6 +13,8 @@ inline constexpr int kAnswerTicks = 455;
 
 void StartAnswerClock();
 void StopAnswerClock();
+// From StartAnswerClock to StopAnswerClock: the clock counts and expires
+// only then.
 bool AnswerClockArmed();
 
 // Sets TimeUp and plays the time-up figure three times.

@@ -16,7 +16,6 @@ namespace {
 using namespace console;
 using namespace console::literals;
 
-constexpr int kFieldRow = 18;
 constexpr int kFieldCol = 18;
 
 // Attempts until one is valid or the time runs out; the clock runs only here.
@@ -24,7 +23,7 @@ void TakeAttempts() {
   const ArmedAnswerClock armed;
   bool valid = false;
   while (!valid && !Game.TimeUp) {
-    MoveCursor(kFieldRow, kFieldCol, false);
+    MoveCursor(kAnswerRow, kFieldCol, false);
     EditLine(Game.Answer, kWordLength, "");
     TrimTrailingBlanks(Game.Answer);
     if (!Game.TimeUp) {
@@ -40,9 +39,9 @@ void TakeAttempts() {
 
 void EnterAnswer() {
   screens::UsePalette(4);
-  screens::PrintAt(17, 15, "╔════════════════╗"_cp);
-  screens::PrintAt(18, 15, "║                ║"_cp);
-  screens::PrintAt(19, 15, "╚════════════════╝"_cp);
+  screens::PrintAt(kAnswerRow - 1, 15, "╔════════════════╗"_cp);
+  screens::PrintAt(kAnswerRow, 15, "║                ║"_cp);
+  screens::PrintAt(kAnswerRow + 1, 15, "╚════════════════╝"_cp);
   ShowMessage("Toets uw antwoord in" + Blanks(24));
   Game.TimeUp = false;
   TakeAttempts();

@@ -9,9 +9,8 @@ namespace {
 
 constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr int kBitsPerDigit = 5;
-// Eight digits of five bits: the numbers the console reseeds a turn from.
 constexpr int kCodeBits = kBitsPerDigit * kGameCodeLength;
-static_assert(console::kGameCodeLimit == std::uint64_t{1} << kCodeBits);
+static_assert(kGameCodeLimit == std::uint64_t{1} << kCodeBits);
 constexpr std::size_t kHyphenAt = kGameCodeLength / 2;
 
 // The value of a typed character, put in capitals, with Crockford's

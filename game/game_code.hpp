@@ -17,6 +17,8 @@ struct GameCode {
 };
 
 inline constexpr int kGameCodeLength = 8;
+// Every code is a number below this: eight digits of five bits.
+inline constexpr std::uint64_t kGameCodeLimit = std::uint64_t{1} << (5 * kGameCodeLength);
 
 // Eight characters of 0-9 and A-Z but I, L, O and U, in either case, with or
 // without one hyphen in the middle. As Crockford's base 32 reads them, I and

@@ -98,7 +98,7 @@ void EditLine(Text& text, int field_length, const Text& initial_text) {
                 .p = 1,
                 .first_key = 0,
                 .key = {}};
-  screens::DiscardWaitingKeys();
+  console::DiscardWaitingKeys();
   screens::PrintAt(row, col, Blanks(field_length));
   while (!IsEndingKey(edit.key)) {
     if (edit.key == key::kEsc) ConfirmAbort();

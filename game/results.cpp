@@ -52,7 +52,7 @@ void ShowResults() {
   }
   screens::PrintAt(21, 32, "Druk op een toets");
   NewLine();
-  screens::DiscardWaitingKeys();
+  console::DiscardWaitingKeys();
   while (ReadKey().empty()) {
   }
 }

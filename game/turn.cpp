@@ -39,7 +39,7 @@ void AwaitPlayerReady() {
     Tone(30000, 0.7);  // above hearing: the gap between the three tones
   }
   ShowPlayerMessage("...... Druk op een toets                         ");
-  screens::DiscardWaitingKeys();
+  console::DiscardWaitingKeys();
   Text key;
   while (key.empty() || key == key::kEsc) {
     key = ReadKey();
@@ -51,6 +51,8 @@ void AwaitPlayerReady() {
 bool WatchKeys(Text remembered) {
   for (int changes = kClockChangesPerLetter; changes > 0; --changes) {
     while (ClockText() == remembered) {
+      // Until the last of these changes only a key can show anything.
+      QuietForClockChanges(changes);
       const Text key = ReadKey();
       if (key == key::kSpace) {
         Game.TurnResult = Game.LettersShown;
@@ -73,7 +75,7 @@ void PlayTurn() {
   DrawGameScreen();
   AwaitPlayerReady();
   DrawGridLetters();
-  screens::DiscardWaitingKeys();
+  console::DiscardWaitingKeys();
   Game.LettersShown = 0;
   if (WatchKeys(ClockText())) return;
   for (;;) {

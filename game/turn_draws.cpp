@@ -5,11 +5,18 @@
 
 namespace game {
 
+std::optional<std::uint64_t> TurnSeed(GameCode code, int turn) {
+  if (code.bits >= kGameCodeLimit || turn < 0 || turn >= kCodeTurnLimit) return std::nullopt;
+  return code.bits * std::uint64_t{kCodeTurnLimit} + static_cast<std::uint64_t>(turn);
+}
+
 void ReseedTurn(const std::optional<GameCode>& code, int turn) {
-  if (code) {
-    console::ReseedFromCode(code->bits, turn);
-  } else {
+  if (!code) {
     console::Reseed(console::Seconds());
+  } else if (const std::optional<std::uint64_t> seed = TurnSeed(*code, turn)) {
+    console::Seed(*seed);
+  } else {
+    console::RaiseError(console::kArgumentError);
   }
 }
 

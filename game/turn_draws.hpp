@@ -3,6 +3,7 @@
 // number alone, the same on every machine and in every build.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,8 +12,18 @@
 
 namespace game {
 
-// The reseed at the start of turn `turn` (counted from 1): from the code and
-// the turn's number when there is a code, else from the clock.
+// Turns of a coded game are numbered below this.
+inline constexpr int kCodeTurnLimit = 1 << 24;
+
+// The seed of turn `turn` of the game with `code`, integers only, so that
+// every machine draws the same:
+//   code * 2^24 + turn      (code < 2^40, turn < 2^24)
+// None for a code or turn out of range.
+std::optional<std::uint64_t> TurnSeed(GameCode code, int turn);
+
+// The reseed at the start of turn `turn` (counted from 1): from the turn's
+// seed when there is a code, else from the clock. A code or turn out of
+// range is an argument error, and the generator goes on as it was.
 void ReseedTurn(const std::optional<GameCode>& code, int turn);
 
 struct TurnDraws {

@@ -124,7 +124,7 @@ bool WordFileReader::Feed(std::string_view bytes) {
     if (byte != '\n' && ++line_bytes_ > kMaxLineBytes) {
       FailLongLine();
     } else if (byte == 0) {
-      FailAtLine("holds a NUL byte: not a text file");
+      FailAtLine(FileFault::kNotText, "holds a NUL byte: not a text file");
     } else if (!utf8_.Inside() && byte < 0x80 && byte != '\n') {
       TakeCodePoint(byte);
     } else {
@@ -166,18 +166,20 @@ std::size_t WordFileReader::TakeLetters(std::string_view bytes, std::size_t from
   return end;
 }
 
-void WordFileReader::Fail(std::string error) {
+void WordFileReader::Fail(FileFault fault, std::string error) {
   if (failed_) return;
   failed_ = true;
+  contents_.fault = fault;
   contents_.error = std::move(error);
 }
 
-void WordFileReader::FailAtLine(std::string_view what) {
-  Fail("line " + std::to_string(line_) + " " + std::string(what));
+void WordFileReader::FailAtLine(FileFault fault, std::string_view what) {
+  Fail(fault, "line " + std::to_string(line_) + " " + std::string(what));
 }
 
 void WordFileReader::FailLongLine() {
-  FailAtLine("is longer than " + std::to_string(kMaxLineBytes) + " bytes: not a word list");
+  FailAtLine(FileFault::kLongLine,
+             "is longer than " + std::to_string(kMaxLineBytes) + " bytes: not a word list");
 }
 
 void WordFileReader::TakeByte(unsigned char byte) {
@@ -188,7 +190,7 @@ void WordFileReader::TakeByte(unsigned char byte) {
     case console::utf8::Decoder::Step::kMore:
       return;
     case console::utf8::Decoder::Step::kBad:
-      return FailAtLine("is not UTF-8");
+      return FailAtLine(FileFault::kNotUtf8, "is not UTF-8");
   }
 }
 
@@ -294,7 +296,7 @@ void WordFileReader::Take() {
   if (entries_.size() < 2 * kMaxFileWords) return;
   Compact();
   if (entries_.size() <= kMaxFileWords) return;
-  if (lower_case_file_) return Fail(TooManyWords());
+  if (lower_case_file_) return Fail(FileFault::kTooManyWords, TooManyWords());
   // Words in capitals may still turn out names: until a small letter comes,
   // they are only counted.
   too_many_capitals_ = true;
@@ -337,12 +339,13 @@ void WordFileReader::Compact() {
 }
 
 WordFileContents WordFileReader::Finish() {
-  if (utf8_.Inside()) FailAtLine("is not UTF-8");
+  if (utf8_.Inside()) FailAtLine(FileFault::kNotUtf8, "is not UTF-8");
   if (failed_) return std::move(contents_);
   EndLine();
   if (!lower_case_file_) contents_.examples[static_cast<std::size_t>(SkipReason::kName)].clear();
   if (!too_many_capitals_) Compact();
-  if (too_many_capitals_ || entries_.size() > kMaxFileWords) Fail(TooManyWords());
+  if (too_many_capitals_ || entries_.size() > kMaxFileWords)
+    Fail(FileFault::kTooManyWords, TooManyWords());
   if (failed_) return std::move(contents_);
   contents_.letters.reserve(entries_.size() * kWordLength);
   for (const Entry& e : entries_) contents_.letters.append(e.word.begin(), e.word.end());

@@ -32,9 +32,13 @@ struct SkipExample {
   std::uint64_t first_line = 0;  // a duplicate: the line that has the word first
 };
 
+// Why a file cannot be used at all, for a caller that says it in words of its own.
+enum class FileFault { kNone, kNotText, kLongLine, kNotUtf8, kTooManyWords };
+
 struct WordFileContents {
-  std::string error;    // why the file cannot be used at all; empty when read
-  std::string letters;  // the usable words in order A..Z, twelve capitals each
+  std::string error;                   // why the file cannot be used at all; empty when read
+  FileFault fault = FileFault::kNone;  // the same, by kind
+  std::string letters;                 // the usable words in order A..Z, twelve capitals each
   std::array<std::uint64_t, kSkipReasons> skipped{};            // lines, by reason
   std::array<std::vector<SkipExample>, kSkipReasons> examples;  // the first few, by reason
 
@@ -70,8 +74,8 @@ class WordFileReader {
   void Take();
   void Skip(SkipReason reason);
   void Compact();
-  void Fail(std::string error);
-  void FailAtLine(std::string_view what);
+  void Fail(FileFault fault, std::string error);
+  void FailAtLine(FileFault fault, std::string_view what);
   void FailLongLine();
 
   WordFileContents contents_;

@@ -1,5 +1,5 @@
 // The title screen's banner letters and the codes it is drawn with, shared
-// with the page's app icon (web/app_icon.cpp).
+// with the page's app icon (tools/app_icon.cpp).
 #pragma once
 
 #include <array>

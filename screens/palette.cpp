@@ -17,11 +17,6 @@ void UsePalette(int k) {
   console::SetColor(ForeColor[k], BackColor[k]);
 }
 
-void DiscardWaitingKeys() {
-  while (!console::ReadKey().empty()) {
-  }
-}
-
 void Beep() {
   console::Tone(200, 2);
 }

@@ -17,9 +17,6 @@ void FillPalette(bool monochrome);
 // Sets the colours of palette entry k: SetColor(ForeColor[k], BackColor[k]).
 void UsePalette(int k);
 
-// Throws away the keys typed so far: ReadKey until it returns "".
-void DiscardWaitingKeys();
-
 // The warning tone for a refused key: 200 Hz for 2 ticks.
 void Beep();
 

@@ -24,7 +24,7 @@ void BlankInnerArea(int first_row, int last_row) {
 }
 
 Text ChooseKey(const std::function<bool(const Text&)>& accepts) {
-  DiscardWaitingKeys();
+  console::DiscardWaitingKeys();
   for (;;) {
     Text key = ReadKey();
     if (key.empty()) continue;

@@ -1,6 +1,7 @@
 #include "shell/command_line.hpp"
 
 #include <cstdio>
+#include <utility>
 
 #include "console/utf8.hpp"
 
@@ -16,6 +17,26 @@ std::size_t PrintableUtf8Length(std::string_view s, std::size_t pos) {
                                                                                   : 0;
 }
 
+// How the character at `pos` of an argument is shown: its text, the bytes
+// it takes and the characters it shows as.
+struct Shown {
+  std::string text;
+  std::size_t bytes = 1;
+  std::size_t width = 1;
+};
+Shown ShownAt(std::string_view arg, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(arg[pos]);
+  if (byte == '\\') return {"\\\\", 1, 2};
+  if (byte == 0x1b) return {"\\e", 1, 2};
+  if (byte >= 0x20 && byte < 0x7f) return {std::string(1, static_cast<char>(byte))};
+  if (const std::size_t length = byte > 0x7f ? PrintableUtf8Length(arg, pos) : 0) {
+    return {std::string(arg.substr(pos, length)), length, 1};
+  }
+  char escape[5];
+  std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+  return {escape, 1, 4};
+}
+
 std::string Quoted(std::string_view arg) {
   return "'" + ShownArgument(arg) + "'";
 }
@@ -24,24 +45,15 @@ std::string Quoted(std::string_view arg) {
 
 std::string ShownArgument(std::string_view arg) {
   std::string shown;
+  std::size_t width = 0;
+  std::size_t cut = 0;  // the bytes of `shown` that leave room for the "…"
   for (std::size_t pos = 0; pos < arg.size();) {
-    const auto byte = static_cast<unsigned char>(arg[pos]);
-    if (byte == '\\') {
-      shown += "\\\\";
-    } else if (byte == 0x1b) {
-      shown += "\\e";
-    } else if (byte >= 0x20 && byte < 0x7f) {
-      shown += static_cast<char>(byte);
-    } else if (const std::size_t length = byte > 0x7f ? PrintableUtf8Length(arg, pos) : 0) {
-      shown += arg.substr(pos, length);
-      pos += length;
-      continue;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-      shown += escape;
-    }
-    ++pos;
+    const Shown next = ShownAt(arg, pos);
+    width += next.width;
+    if (width > kShownArgumentWidth) return shown.substr(0, cut) + "\xe2\x80\xa6";  // …
+    shown += next.text;
+    if (width < kShownArgumentWidth) cut = shown.size();
+    pos += next.bytes;
   }
   return shown;
 }
@@ -102,6 +114,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         return fail("--game takes a code of 8 letters and digits, as 7QK2-9MXA: " + Quoted(*typed));
       }
       options.daily = false;
+    } else if (arg == "--open") {
+      options.open = true;
+    } else if (name == "--join" || name == "--server") {
+      std::optional<std::string>& field = name == "--join" ? options.join : options.server;
+      field = value();
+      if (!field) return fail(name + (name == "--join" ? " needs a room's code" : " needs a URL"));
     } else if (arg == "--daily") {
       options.daily = true;
       options.game.reset();
@@ -122,9 +140,17 @@ std::optional<game::CodedGame> CodedGameOf(const Options& options,
   return std::nullopt;
 }
 
+std::function<GameChoices(const game::WordListId&)> CodeOfEachGame(
+    Options options, std::function<game::CalendarDate()> today) {
+  return [options = std::move(options), today = std::move(today)](const game::WordListId&) {
+    return GameChoices{.coded = CodedGameOf(options, today)};
+  };
+}
+
 std::string UsageText() {
   return "Usage: lettervloed [--mono] [--silent] [--ascii] [--blink=terminal|soft|off]\n"
          "                   [--words FILE] [--game CODE | --daily]\n"
+         "       lettervloed --open | --join CODE [--server URL] [--mono] [--silent] [--ascii]\n"
          "       lettervloed --words FILE --check\n"
          "       lettervloed --help | --version\n"
          "\n"
@@ -145,6 +171,10 @@ std::string UsageText() {
          "                played with the same words; after each game a line\n"
          "                to share, with the points and no words\n"
          "  --daily       the game of the day, the same for everyone on a date\n"
+         "  --open        open a room on the server and play in it as player 1\n"
+         "  --join CODE   sit in the room of CODE (as 7QK2-9MXA-4TRE): its screen\n"
+         "                here, your keys to your seat\n"
+         "  --server URL  the rooms' NATS server (nats://127.0.0.1:4222)\n"
          "  --help        this text\n"
          "  --version     the version\n"
          "\n"

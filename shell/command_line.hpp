@@ -9,6 +9,7 @@
 
 #include "console/present.hpp"
 #include "game/game_code.hpp"
+#include "shell/program.hpp"
 
 namespace shell {
 
@@ -23,6 +24,9 @@ struct Options {
   bool check = false;                        // --check: report on the word file instead of playing
   std::optional<game::GameCode> game;        // --game CODE: every game of the run with CODE
   bool daily = false;                        // --daily: the day's game
+  bool open = false;                         // --open: open a room and sit in its seat 1
+  std::optional<std::string> join;           // --join CODE: a room's thin screen instead
+  std::optional<std::string> server;         // --server URL: the rooms' NATS server
 };
 
 struct CommandLine {
@@ -38,14 +42,22 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::optional<std::string>& no_color);
 
-// The code the run plays with, if any: --game's, or the day's on the date
+// The code a game plays with, if any: --game's, or the day's on the date
 // `today` gives.
 std::optional<game::CodedGame> CodedGameOf(const Options& options,
                                            const std::function<game::CalendarDate()>& today);
 
+// RunSettings::next_game for the options: each game's code taken as it
+// begins, so that the day's game is that of the day it begins on, as in the
+// page (a game begun at 00:00:03 is the new day's).
+std::function<GameChoices(const game::WordListId&)> CodeOfEachGame(
+    Options options, std::function<game::CalendarDate()> today);
+
 // An argument as a message shows it, so that no argument can drive the
 // terminal: Esc as \e, the other control characters, DEL and bytes that are
-// not UTF-8 as \xNN, a backslash as \\.
+// not UTF-8 as \xNN, a backslash as \\. One that would show as more than
+// kShownArgumentWidth characters is cut to that many, "…" the last.
+inline constexpr std::size_t kShownArgumentWidth = 60;
 std::string ShownArgument(std::string_view arg);
 
 std::string UsageText();

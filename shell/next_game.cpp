@@ -10,22 +10,21 @@ void NextGame::UseWords(game::WordListId id, std::string letters) {
   letters_ = std::move(letters);
 }
 
-void NextGame::Apply(RunSettings& settings, const game::CalendarDate& today) const {
-  if (settings.word_list != words_id_) {
-    settings.word_list = words_id_;
-    settings.file_words = letters_;
-  }
+GameChoices NextGame::Choices(const game::WordListId& in_play,
+                              const game::CalendarDate& today) const {
+  GameChoices choices;
+  if (in_play != words_id_) choices.words = GameChoices::Words{words_id_, letters_};
   switch (mode_) {
     case Mode::kRandom:
-      settings.coded.reset();
       break;
     case Mode::kDaily:
-      settings.coded = game::DailyGame(today);
+      choices.coded = game::DailyGame(today);
       break;
     case Mode::kCode:
-      settings.coded = game::CodedGame{code_, std::nullopt};
+      choices.coded = game::CodedGame{code_, std::nullopt};
       break;
   }
+  return choices;
 }
 
 }  // namespace shell

@@ -1,5 +1,5 @@
 // What the games in the page play with: chosen under the screen at any
-// time, taken as each game begins (RunSettings::before_game), so that a game
+// time, taken as each game begins (RunSettings::next_game), so that a game
 // never changes once begun.
 #pragma once
 
@@ -27,11 +27,11 @@ class NextGame {
   // each, known as `id`; for the built-in ones, none known as the default id.
   void UseWords(game::WordListId id, std::string letters);
 
-  // Puts the choices into `settings`: the words where the settings name
-  // others, and the code, the day's from `today`. The words are copied, not
-  // moved: after "9" the page starts a new run, whose settings name the
-  // built-in words again.
-  void Apply(RunSettings& settings, const game::CalendarDate& today) const;
+  // The answer to RunSettings::next_game: the code, the day's from `today`,
+  // and the words where those in play are others. The words are copied, not
+  // moved: after "9" the page starts a new run, which plays the built-in
+  // words again until it is answered.
+  GameChoices Choices(const game::WordListId& in_play, const game::CalendarDate& today) const;
 
  private:
   enum class Mode { kRandom, kDaily, kCode };

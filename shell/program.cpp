@@ -42,10 +42,13 @@ void TakeCode(const RunSettings& settings) {
 // `game_running` hears when it begins and when it is over, however it ends.
 // False when the players went back to the menu.
 bool PlayOneGame(RunSettings& settings) {
-  if (settings.before_game) {
-    const auto before = settings.word_list;
-    settings.before_game(settings);
-    if (settings.word_list != before) game::LoadWordList(std::move(settings.file_words));
+  if (settings.next_game) {
+    GameChoices choices = settings.next_game(settings.word_list);
+    if (choices.words) {
+      settings.word_list = std::move(choices.words->id);
+      game::LoadWordList(std::move(choices.words->letters));
+    }
+    settings.coded = std::move(choices.coded);
     TakeCode(settings);
   }
   struct Running {
@@ -68,7 +71,7 @@ void InitScreen() {
   OpenConsole();
   SetColor(0, 0);
   ClearScreen();
-  screens::DiscardWaitingKeys();
+  console::DiscardWaitingKeys();
   // An invisible letter in the corner, as the display test expects.
   screens::PrintAt(1, 1, "H");
   NewLine();

@@ -19,6 +19,17 @@ struct ShellState {
 };
 inline ShellState Shell;
 
+// The page's answer when a game begins: its code, if any, and other words
+// than those in play, if it has them.
+struct GameChoices {
+  std::optional<game::CodedGame> coded{};
+  struct Words {
+    game::WordListId id;
+    std::string letters;  // twelve capitals a word; none for the built-in words
+  };
+  std::optional<Words> words{};
+};
+
 // What a run plays, beyond the built-in words and the clock's turns, and
 // who hears of its games.
 struct RunSettings {
@@ -31,12 +42,10 @@ struct RunSettings {
   // and false when it is over, played to its results or abandoned. The page
   // sets it, to ask before it is left during a game.
   std::function<void(bool running)> game_running{};
-  // Called as each game begins, before the question of the number of
-  // players: the page puts the words and code chosen since into the
-  // settings, so that a game never changes once begun. New words go in
-  // `file_words` with a `word_list` of their own; they are loaded when it
-  // changes `word_list`.
-  std::function<void(RunSettings&)> before_game{};
+  // Asked as each game begins, before the question of the number of
+  // players, with the words in play: the page answers with the choices made
+  // since, so that a game never changes once begun.
+  std::function<GameChoices(const game::WordListId& in_play)> next_game{};
 };
 
 // Runs the whole program on the installed console devices; returns the exit

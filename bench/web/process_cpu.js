@@ -1,11 +1,13 @@
-// The CPU of chromium's processes, read from /proc: its renderers, and its
-// audio service (a utility process), found among the browser's descendants
-// by their command lines.
+// The CPU of chromium's processes, read from /proc: its renderers, its GPU
+// process (which composites and presents the frames) and its audio service
+// (a utility process), found among the browser's descendants by their
+// command lines.
 'use strict';
 const fs = require('node:fs');
 
 const kKinds = [
   ['renderer', '--type=renderer'],
+  ['gpu', '--type=gpu-process'],
   ['audio', '--utility-sub-type=audio.mojom.AudioService'],
 ];
 
@@ -68,7 +70,7 @@ function runNs(pid) {
   return ns;
 }
 
-// The run time of the renderers and of the audio process under `rootPid`,
+// The run time of the renderers, the GPU process and the audio process under `rootPid`,
 // a Map from pid to {kind, ns}.
 function sampleCpu(rootPid) {
   const sample = new Map();

@@ -170,6 +170,7 @@ struct CursesTerminal::State {
   // While a burst of resizes and continues goes on: when to look whether
   // another has come.
   std::optional<Nanos> settle_at_;
+  int wake_fd_;
 };
 
 // A burst is over once no resize or continue has come for this long; then
@@ -182,7 +183,8 @@ CursesTerminal::State::State(RealClock& clock, const CursesOptions& options)
       monochrome_(options.monochrome || !has_colors()),
       colors_(monochrome_ ? std::nullopt : std::optional(StartColors())),
       glyphs_(MakeGlyphs(options.ascii_lines)),
-      decoder_(LocaleIsUtf8(), options.esc_delay, TerminalKeys()) {
+      decoder_(LocaleIsUtf8(), options.esc_delay, TerminalKeys()),
+      wake_fd_(options.wake_fd) {
   SetModes();
   UpdateSize();
   if (too_small_) DrawNotice();
@@ -368,9 +370,10 @@ Woken CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> unti
   for (;;) {
     const std::optional<Nanos> due = until ? clock_.MonotonicAt(*until) : std::nullopt;
     timer_.Set(Earlier(Earlier(due, decoder_.HeldUntil()), settle_at_));
-    pollfd ready_fds[2] = {{STDIN_FILENO, POLLIN, 0}, {timer_.Fd(), POLLIN, 0}};
-    const int ready =
-        ppoll(ready_fds, 2, nullptr, settle_at_ ? &signals_.SettleMask() : &signals_.WaitMask());
+    pollfd ready_fds[3] = {
+        {STDIN_FILENO, POLLIN, 0}, {timer_.Fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    const int ready = ppoll(ready_fds, wake_fd_ < 0 ? 2 : 3, nullptr,
+                            settle_at_ ? &signals_.SettleMask() : &signals_.WaitMask());
     if (ready < 0 && errno != EINTR) signals_.EndOfInput();
     const short input = ready > 0 ? ready_fds[0].revents : short{0};
     if (ready > 0 && ready_fds[1].revents != 0) timer_.WentOff();
@@ -390,7 +393,8 @@ Woken CursesTerminal::State::WaitKeys(KeyBuffer& keys, std::optional<Nanos> unti
       }
     }
     if (too_small_) continue;
-    if (keyed || (due && now >= *due)) return {};
+    const bool woken = ready > 0 && wake_fd_ >= 0 && ready_fds[2].revents != 0;
+    if (keyed || woken || (due && now >= *due)) return {};
   }
 }
 

@@ -26,6 +26,9 @@ struct CursesOptions {
   bool ascii_lines = false;            // ASCII stand-ins for the line and shade glyphs
   Nanos esc_delay = kDefaultEscDelay;  // Esc waits this long for a sequence
   BlinkStyle blink = BlinkStyle::kTerminal;
+  // When not -1: a descriptor that, readable, ends a wait as a key would
+  // (a thin client's messages from the room); its reader empties it.
+  int wake_fd = -1;
 };
 
 // The Esc delay that ESCDELAY (milliseconds, or null when not set) asks for;

@@ -238,7 +238,8 @@ void SdlAudioSink::Fill(std::span<float> out) {
       synth_.Clear();
       stop_requested_ = false;
     }
-    if (synth_.SampleRate() != sample_rate_) synth_ = SquareWaveSynth(sample_rate_);
+    if (synth_.SampleRate() != sample_rate_)
+      synth_ = SquareWaveSynth(sample_rate_, {sdl_->Sin, sdl_->Cos});
     // Once idle, new tones wait for the device that opens after this one.
     if (!keeper_state_.idle) taken_.swap(incoming_);
     device = device_;

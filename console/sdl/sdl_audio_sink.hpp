@@ -117,7 +117,7 @@ class SdlAudioSink final : public AudioSink {
   std::int64_t pending_samples_ = 0;
 
   // The audio thread only.
-  SquareWaveSynth synth_{0};
+  SquareWaveSynth synth_{0, {}};  // made for the device's rate before it renders
   std::vector<ScheduledTone> taken_;
   bool sounding_ = false;
 

@@ -46,7 +46,8 @@ std::unique_ptr<const SdlLibrary> SdlLibrary::Load(const std::string& name) {
                         Find(library, "SDL_OpenAudioDevice", sdl->OpenAudioDevice) &&
                         Find(library, "SDL_PauseAudioDevice", sdl->PauseAudioDevice) &&
                         Find(library, "SDL_GetAudioDeviceStatus", sdl->GetAudioDeviceStatus) &&
-                        Find(library, "SDL_CloseAudioDevice", sdl->CloseAudioDevice);
+                        Find(library, "SDL_CloseAudioDevice", sdl->CloseAudioDevice) &&
+                        Find(library, "SDL_sin", sdl->Sin) && Find(library, "SDL_cos", sdl->Cos);
   SDL_version version{};
   if (complete) sdl->GetVersion(&version);
   // Any SDL 2 has all of the above working as the sink expects.

@@ -21,6 +21,8 @@ struct SdlLibrary {
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
   decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus = nullptr;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+  decltype(&SDL_sin) Sin = nullptr;
+  decltype(&SDL_cos) Cos = nullptr;
 
   // Loads `name` with SDL's and ALSA's messages silenced: null when the
   // library is missing, lacks a function or is not SDL 2. Once loaded it

@@ -25,11 +25,11 @@ int OddHarmonics(int frequency_hz, int sample_rate) {
 // `phase` cycles: (4 / pi) * sum of sin(k * theta) / k over odd k. The sines of
 // the odd multiples come from the recurrence
 // sin((k + 2) theta) = 2 cos(2 theta) sin(k theta) - sin((k - 2) theta).
-double BandLimitedSquare(double phase, int harmonics) {
+double BandLimitedSquare(double phase, int harmonics, const Sines& sines) {
   const double theta = 2 * std::numbers::pi * phase;
-  const double twice_cos = 2 * std::cos(2 * theta);
-  double previous = -std::sin(theta);  // sin(-theta)
-  double current = -previous;          // sin(theta)
+  const double twice_cos = 2 * sines.cos(2 * theta);
+  double previous = -sines.sin(theta);  // sin(-theta)
+  double current = -previous;           // sin(theta)
   double sum = 0;
   for (int i = 0; i < harmonics; ++i) {
     sum += current / (2 * i + 1);
@@ -98,7 +98,7 @@ void SquareWaveSynth::RenderSegment(const Segment& segment, std::span<float> out
   if (!sounding_) phase_ = step / 2;
   sounding_ = true;
   for (float& sample : out) {
-    sample = static_cast<float>(kToneLevel * BandLimitedSquare(phase_, harmonics));
+    sample = static_cast<float>(kToneLevel * BandLimitedSquare(phase_, harmonics, sines_));
     phase_ += step;
     phase_ -= std::floor(phase_);
   }

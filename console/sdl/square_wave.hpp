@@ -20,13 +20,21 @@ inline constexpr int kHighestHarmonicHz = 20000;
 // Tone lengths are differences of these, so no fraction of a sample is lost.
 std::int64_t SampleAtUnit(std::int64_t unit, int sample_rate);
 
+// The sine and cosine the synth computes with. The program takes the sound
+// library's own (SDL_sin, SDL_cos), so that it need not map the maths library
+// at every start for a sound it may never play.
+struct Sines {
+  double (*sin)(double);
+  double (*cos)(double);
+};
+
 // Plays the tone schedule sample by sample. Tones that follow on from the one
 // before play back to back, with the wave's phase running on; a tone that
 // starts later keeps its gap of silence when sound is still to be played, and
 // starts at once when everything has been played.
 class SquareWaveSynth {
  public:
-  explicit SquareWaveSynth(int sample_rate) : sample_rate_(sample_rate) {}
+  SquareWaveSynth(int sample_rate, Sines sines) : sample_rate_(sample_rate), sines_(sines) {}
 
   int SampleRate() const { return sample_rate_; }
   // A tone joins the end of the schedule.
@@ -49,6 +57,7 @@ class SquareWaveSynth {
   void RenderSegment(const Segment& segment, std::span<float> out);
 
   int sample_rate_;
+  Sines sines_;
   std::deque<Segment> segments_;
   std::int64_t last_end_units_ = 0;  // end of the last scheduled tone, when not idle
   double phase_ = 0;                 // in cycles, at the middle of the next sample

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/devices.hpp"
-#include "console/web/font_builder.hpp"
+#include "console/web/cp437_font.hpp"
 
 namespace console {
 

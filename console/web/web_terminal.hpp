@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/devices.hpp"
+#include "console/web/key_event.hpp"
 #include "console/web/page_clock.hpp"
 #include "console/web/screen_painter.hpp"
 
@@ -34,9 +35,12 @@ class WebTerminal final : public Terminal {
   // Sleeps until a key (a tap on the screen is one), which it takes away.
   void WaitForAnyInput();
 
-  // ---- From the page's event handlers (see the functions exported below) ----
+  // ---- From the page's event handlers, through web/bridge.cpp ----
   // A key text the game is to read.
   void Typed(Text key);
+  // A keydown, typed as its PC key where the game sees it; true when the
+  // browser's own action for it is not wanted.
+  bool KeyDown(const KeyEvent& event);
   void SetHidden(bool hidden);
   PageClock& Clock() { return clock_; }
   const ScreenCells& ShownCells() const { return shown_; }

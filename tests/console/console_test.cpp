@@ -63,8 +63,9 @@ TEST_F(ConsoleTest, ArgumentChecksFailWithFiveAndNoEffect) {
   Tone(100, 67108865);
   Pause(-1);
   Pause(86401);
+  QuietForClockChanges(0);
   std::vector<Raised> expected;
-  for (int i = 1; i <= 13; ++i) expected.push_back({5, line + i});
+  for (int i = 1; i <= 14; ++i) expected.push_back({5, line + i});
   EXPECT_EQ(raised, expected);
   // Nothing of the failed calls took effect.
   PrintText("x");
@@ -232,6 +233,53 @@ TEST_F(ConsoleTest, WaitsWakeOnlyForWhatIsWatched) {
   EXPECT_EQ(vc.clock.Now(), 13h + 1s);
   EXPECT_EQ(vc.terminal.WaitDeadlines().back(), 13h + 1s);
   EXPECT_EQ(vc.terminal.WaitCount(), 2);
+}
+
+struct QuietCase {
+  const char* what;
+  bool quiet;                   // the loop gives its quiet word before each read
+  std::optional<Nanos> key_at;  // "k" typed then, which ends the loop
+  std::vector<Nanos> deadlines;
+  std::vector<std::string> texts;  // the changes counted, in order
+  Nanos counted_at;                // when the last of them was counted
+};
+
+// A loop that counts three changes of the clock text, as the reveal does,
+// from 13:00:00.4: with the quiet word it sleeps once, and the changes it
+// slept through come out one a read, before any key typed after them.
+TEST_F(ConsoleTest, QuietWaitsSleepThroughChangesAndHandThemOutInTurn) {
+  const std::vector<std::string> all = {"13:00:01", "13:00:02", "13:00:03"};
+  const QuietCase cases[] = {
+      {"every change wakes", false, std::nullopt, {13h + 1s, 13h + 2s, 13h + 3s}, all, 13h + 3s},
+      {"one sleep", true, std::nullopt, {13h + 3s}, all, 13h + 3s},
+      {"a key after two changes", true, 13h + 2500ms, {13h + 3s}, {all[0], all[1]}, 13h + 2500ms},
+      {"a key after one change", true, 13h + 1500ms, {13h + 3s}, {all[0]}, 13h + 1500ms},
+      {"a key before any change", true, 13h + 700ms, {13h + 3s}, {}, 13h + 400ms},
+  };
+  for (const QuietCase& c : cases) {
+    VirtualConsole fresh(13h + 400ms);
+    if (c.key_at) fresh.terminal.TypeAt(*c.key_at, "k");
+    std::vector<std::string> texts;
+    Nanos counted_at = fresh.clock.Now();
+    Text key;
+    Text remembered = ClockText();
+    for (int left = 3; left > 0 && key.empty(); --left) {
+      while (key.empty() && ClockText() == remembered) {
+        if (c.quiet) QuietForClockChanges(left);
+        key = ReadKey();
+      }
+      if (!key.empty()) break;
+      remembered = ClockText();
+      texts.push_back(remembered);
+      counted_at = fresh.clock.Now();
+    }
+    EXPECT_EQ(fresh.terminal.WaitDeadlines(),
+              std::vector<std::optional<Nanos>>(c.deadlines.begin(), c.deadlines.end()))
+        << c.what;
+    EXPECT_EQ(texts, c.texts) << c.what;
+    EXPECT_EQ(counted_at, c.counted_at) << c.what;
+    EXPECT_EQ(key, c.key_at ? "k" : "") << c.what;
+  }
 }
 
 // Single looks for a key return at once, even when the read before found

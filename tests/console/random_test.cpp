@@ -1,5 +1,5 @@
-// The generator's reseed from a game code and a turn: exactly the mapping
-// its comment gives, so that every build and machine draws the same.
+// The generator's seed: exactly the mapping its comment gives, so that every
+// build and machine draws the same.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,45 +21,24 @@ TEST(Random, MixBitsIsSplitMix64sOutput) {
   EXPECT_EQ(MixBits(2 * 0x9e3779b97f4a7c15), 0x6e789e6aa1b965f4u);
 }
 
-TEST(Random, ReseedFromCodeGivesTheDocumentedNumbers) {
+TEST(Random, SeedGivesTheDocumentedNumbers) {
   // The first three draws, computed apart from this program (with Python's
-  // integers) from the mapping in random.cpp; 0x3de624d3aa is 7QK2-9MXA.
+  // integers) from the mapping in console.hpp.
   const struct {
-    std::uint64_t code;
-    std::int64_t turn;
+    std::uint64_t seed;
     std::vector<std::uint64_t> bits;
   } cases[] = {
-      {0x3de624d3aa, 1, {0x541cade9a9d47, 0x1854222b77e8a4, 0xd8f0efe477fd0}},
-      {0x3de624d3aa, 2, {0x133b320c4e36ba, 0xa3bbd16c6d973, 0x1e42af14a9e262}},
-      {0x3de624d3aa, 10, {0x1220153eee76ee, 0x17b2144022fa80, 0xe2f83864b6143}},
+      {0x3de624d3aa000001, {0x541cade9a9d47, 0x1854222b77e8a4, 0xd8f0efe477fd0}},
+      {0x3de624d3aa000002, {0x133b320c4e36ba, 0xa3bbd16c6d973, 0x1e42af14a9e262}},
+      {0x3de624d3aa00000a, {0x1220153eee76ee, 0x17b2144022fa80, 0xe2f83864b6143}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.turn);
+    SCOPED_TRACE(c.seed);
     for (int again = 0; again < 2; ++again) {
-      ReseedFromCode(c.code, c.turn);
+      Seed(c.seed);
       for (const std::uint64_t bits : c.bits) EXPECT_EQ(NextBits(), bits);
     }
   }
-}
-
-TEST(Random, ACodeOrTurnOutOfRangeIsAnArgumentErrorWithoutEffect) {
-  std::vector<int> raised;
-  SetErrorHandler([&](int number, int) { raised.push_back(number); });
-  const struct {
-    std::uint64_t code;
-    std::int64_t turn;
-  } cases[] = {{kGameCodeLimit, 1}, {0, -1}, {0, kCodeTurnLimit}};
-  for (const auto& c : cases) {
-    ReseedFromCode(0x3de624d3aa, 1);
-    NextBits();
-    ReseedFromCode(c.code, c.turn);
-    EXPECT_EQ(NextBits(), 0x1854222b77e8a4u) << "the draws go on as before";
-  }
-  EXPECT_EQ(raised, (std::vector<int>{kArgumentError, kArgumentError, kArgumentError}));
-  SetErrorHandler({});
-  // The last code and turn there are.
-  ReseedFromCode(kGameCodeLimit - 1, kCodeTurnLimit - 1);
-  EXPECT_EQ(raised.size(), 3u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The built program's command line: a usage error names its argument with
 // the control characters escaped and ends with status 2 before anything is
-// drawn; "--" alone plays; a game code's first grid is the code's.
+// drawn; what it prints fails where it cannot be written; "--" alone plays;
+// a game code's first grid is the code's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "tests/e2e/game_view.hpp"
 #include "tests/e2e/tmux_session.hpp"
 #include "tests/support/child_process.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace e2e {
 namespace {
@@ -32,6 +34,9 @@ TEST(CommandLineEndToEnd, UsageErrorsNameTheArgumentEscaped) {
       {{"--game=\xc2\x9bJ"},
        "lettervloed: --game takes a code of 8 letters and digits, as 7QK2-9MXA: '\\xc2\\x9bJ'"},
       {{"--daily", "--game"}, "lettervloed: --game needs a code"},
+      {{"--game", std::string(100000, 'A')},
+       "lettervloed: --game takes a code of 8 letters and digits, as 7QK2-9MXA: '" +
+           std::string(59, 'A') + "\xe2\x80\xa6'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -40,9 +45,29 @@ TEST(CommandLineEndToEnd, UsageErrorsNameTheArgumentEscaped) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
     EXPECT_TRUE(run.err.find("\nUsage: lettervloed") != std::string::npos) << run.err;
-    for (const char byte : run.err) {
+    // Printable ASCII but for the "…" of a cut argument.
+    std::string err = run.err;
+    for (std::size_t cut; (cut = err.find("\xe2\x80\xa6")) != std::string::npos;) err.erase(cut, 3);
+    for (const char byte : err) {
       const auto code = static_cast<unsigned char>(byte);
       ASSERT_TRUE(code == '\n' || (code >= 0x20 && code < 0x7f)) << "a byte " << int{code};
+    }
+  }
+}
+
+// What the program prints, on an output that takes nothing: a failure, told
+// on stderr, never a success nor a silent end by SIGPIPE.
+TEST(CommandLineEndToEnd, AWriteErrorIsAFailure) {
+  const support::ScratchDir dir("lettervloed-e2e-write-error");
+  const std::string list = dir.Write("list", "fietsenmaker\nzonnebloemen\n");
+  const std::vector<std::string> printing[] = {
+      {"--help"}, {"--version"}, {"--words", list, "--check"}};
+  for (const auto& args : printing) {
+    for (const auto& o : support::kUnwritableOutputs) {
+      SCOPED_TRACE(testing::PrintToString(args) + " " + o.reason);
+      const auto run = support::RunChild({.argv = ProgramArgv(args), .output = o.output});
+      EXPECT_EQ(run.exit, (support::Exit{1, 0})) << support::Describe(run.exit);
+      EXPECT_EQ(run.err, std::string("lettervloed: write error: ") + o.reason + "\n");
     }
   }
 }

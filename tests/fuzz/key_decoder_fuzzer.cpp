@@ -19,21 +19,21 @@
 //               bits 3..7 its key (kKeys); then the sequence's bytes
 //   reads       a byte: bits 0..4 how many bytes the read brings (0: none, the
 //               wait ends by time alone), bits 5..7 how long after the last
-//               read it comes (kGaps); then those bytes. After each read the
-//               wait is over at that moment, as in the console.
+//               read it comes (one of eight gaps around the Esc delay, `gaps`
+//               below); then those bytes. After each read the wait is over at
+//               that moment, as in the console.
 #include <sanitizer/allocator_interface.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/key_decoder.hpp"
+#include "tests/fuzz/fault.hpp"
 
 namespace console {
 namespace {
@@ -53,12 +53,37 @@ const std::array<Text, 25> kKeys = {
 
 // Heap the decoder and the key buffer may hold beyond what they held at the
 // start: a sequence of at most KeyDecoder::kMaxHeld bytes and a few keys.
-constexpr std::size_t kHeapSlack = 256;
+constexpr std::ptrdiff_t kHeapSlack = 256;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "key decoder: %s\n", what);
-  std::abort();
+// The heap this thread takes while a watch is on: what it allocates less
+// what it frees. Counted by the allocator's hooks on this thread alone, so
+// that nothing another thread of the process does (libFuzzer's, a
+// sanitizer's) can move it: the same input always counts the same.
+thread_local bool heap_watched = false;
+thread_local std::ptrdiff_t heap_taken = 0;
+
+void CountMalloc(const volatile void* /*block*/, std::size_t size) {
+  if (heap_watched) heap_taken += static_cast<std::ptrdiff_t>(size);
 }
+void CountFree(const volatile void* block) {
+  if (heap_watched)
+    heap_taken -= static_cast<std::ptrdiff_t>(__sanitizer_get_allocated_size(block));
+}
+
+// Watches this thread's heap while it lives.
+class HeapWatch {
+ public:
+  HeapWatch() {
+    heap_taken = 0;
+    heap_watched = true;
+  }
+  ~HeapWatch() { heap_watched = false; }
+  HeapWatch(const HeapWatch&) = delete;
+  HeapWatch& operator=(const HeapWatch&) = delete;
+  std::ptrdiff_t Taken() const { return heap_taken; }
+};
+
+using fuzz::Fail;
 
 // The fuzzer's input, read from the front.
 class Input {
@@ -116,6 +141,14 @@ void CheckFreshStart(const KeyDecoder& decoder, Nanos now) {
 }  // namespace
 }  // namespace console
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  // Before libFuzzer starts a thread of its own, as the hooks ask.
+  if (__sanitizer_install_malloc_and_free_hooks(console::CountMalloc, console::CountFree) == 0) {
+    console::Fail("the allocator's hooks cannot be installed");
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace console;
   Input input(data, size);
@@ -135,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KeyDecoder decoder(utf8, esc_delay, terminal_keys);
   KeyDecoder twin(utf8, esc_delay, terminal_keys);
   KeyBuffer keys, twin_keys;
-  const std::size_t heap_with_decoders = __sanitizer_get_current_allocated_bytes();
+  const HeapWatch heap;
   // The gaps between reads, around the Esc delay where it matters.
   const std::array<Nanos, 8> gaps = {
       0ns, 1ms, esc_delay / 2, esc_delay - 1ns, esc_delay, esc_delay + 1ns, 1s, 1h};
@@ -152,9 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Drain(twin_keys) != Drain(keys)) Fail("other keys for the same bytes read one at a time");
     if (decoder.HeldUntil() != twin.HeldUntil()) Fail("held otherwise for the same bytes");
     CheckFreshStart(decoder, now);
-    if (__sanitizer_get_current_allocated_bytes() > heap_with_decoders + kHeapSlack) {
-      Fail("memory grows while reading");
-    }
+    if (heap.Taken() > kHeapSlack) Fail("memory grows while reading");
   }
   // Long after the last byte, nothing is held any more.
   EndWait(decoder, now + esc_delay, keys);

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <set>
+#include <vector>
 
+#include "console/console.hpp"
 #include "game/word_list.hpp"
 #include "tests/game/game_fixture.hpp"
 
@@ -108,6 +112,46 @@ TEST_F(TurnDrawsTest, AnotherCodeOrTurnIsAnotherGame) {
   EXPECT_NE(TurnDrawsJson(code, 2, DrawTurn(code, 2)).substr(30), first.substr(30));
   const GameCode next{code.bits + 1};
   EXPECT_NE(TurnDrawsJson(next, 1, DrawTurn(next, 1)).substr(30), first.substr(30));
+}
+
+TEST(TurnSeed, IsTheCodeAndTheTurnsNumber) {
+  const struct {
+    std::uint64_t code;
+    int turn;
+    std::optional<std::uint64_t> seed;
+  } cases[] = {
+      {0x3de624d3aa, 1, 0x3de624d3aa000001},  // 7QK2-9MXA
+      {0x3de624d3aa, 10, 0x3de624d3aa00000a},
+      {0, 0, 0},
+      {kGameCodeLimit - 1, kCodeTurnLimit - 1, ~std::uint64_t{0}},  // the last there are
+      {kGameCodeLimit, 1, std::nullopt},
+      {0, -1, std::nullopt},
+      {0, kCodeTurnLimit, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TurnSeed(GameCode{c.code}, c.turn), c.seed) << c.code << " turn " << c.turn;
+  }
+}
+
+TEST(TurnSeed, OutOfRangeIsAnArgumentErrorWithoutEffect) {
+  constexpr std::uint64_t kSeed = 0x3de624d3aa000001;
+  console::Seed(kSeed);
+  console::Random();
+  const double second = console::Random();
+  std::vector<int> raised;
+  console::SetErrorHandler([&](int number, int) { raised.push_back(number); });
+  const struct {
+    std::uint64_t code;
+    int turn;
+  } cases[] = {{kGameCodeLimit, 1}, {0x3de624d3aa, -1}, {0x3de624d3aa, kCodeTurnLimit}};
+  for (const auto& c : cases) {
+    console::Seed(kSeed);
+    console::Random();
+    ReseedTurn(GameCode{c.code}, c.turn);
+    EXPECT_EQ(console::Random(), second) << c.code << " turn " << c.turn << ": the draws go on";
+  }
+  console::SetErrorHandler({});
+  EXPECT_EQ(raised, std::vector<int>(3, console::kArgumentError));
 }
 
 }  // namespace

@@ -90,19 +90,21 @@ INSTANTIATE_TEST_SUITE_P(Turn, Claims,
                          });
 
 struct DeclinedCase {
-  Nanos no_at;        // "N" while letter 3 (marked at 9 s) is the newest
+  Nanos esc_at;       // Esc while letter 3 (marked at 9 s) is the newest
+  Nanos no_at;        // then "N"
   Nanos fourth_mark;  // when letter 4 follows
 };
 
 void PrintTo(const DeclinedCase& c, std::ostream* os) {
-  *os << "N at " << static_cast<double>(c.no_at.count()) / 1e9 << " s";
+  *os << "Esc at " << static_cast<double>(c.esc_at.count()) / 1e9 << " s, N at "
+      << static_cast<double>(c.no_at.count()) / 1e9 << " s";
 }
 
 class DeclinedAbort : public TurnTest, public testing::WithParamInterface<DeclinedCase> {};
 
 TEST_P(DeclinedAbort, UsesUpAtMostOneClockChange) {
   const DeclinedCase& c = GetParam();
-  vc.terminal.TypeAt(12h + 9500ms, key::kEsc)
+  vc.terminal.TypeAt(12h + c.esc_at, key::kEsc)
       .TypeAt(12h + c.no_at, "n")
       .TypeAt(12h + c.fourth_mark + 100ms, " ");
   PlayTurn();
@@ -114,23 +116,74 @@ TEST_P(DeclinedAbort, UsesUpAtMostOneClockChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Turn, DeclinedAbort,
-                         testing::Values(DeclinedCase{9800ms, 12s},   // within the second
-                                         DeclinedCase{10500ms, 12s},  // one change passed
-                                         DeclinedCase{19500ms, 21s}   // ten seconds open
-                                         ));
+                         testing::Values(DeclinedCase{9500ms, 9800ms, 12s},   // within the second
+                                         DeclinedCase{9500ms, 10500ms, 12s},  // one change passed
+                                         DeclinedCase{9500ms, 19500ms, 21s},  // ten seconds open
+                                         // Two changes counted before the Esc, the third
+                                         // while the dialog is open.
+                                         DeclinedCase{11500ms, 12500ms, 12500ms}));
 
-class RevealWaits : public TurnTest {};
+class RevealWaits : public TurnTest {
+ protected:
+  // Before any key of a test's script, as the script's steps come in turn.
+  RevealWaits() {
+    vc.terminal.When(RowShowing(22, "spatiebalk"),
+                     [this] { first_ = vc.terminal.WaitDeadlines().size(); });
+  }
 
-TEST_F(RevealWaits, WakeOncePerSecond) {
-  std::size_t first = 0;
-  vc.terminal.When(RowShowing(22, "spatiebalk"),
-                   [&] { first = vc.terminal.WaitDeadlines().size(); });
-  PlayTurn();
-  const auto& deadlines = vc.terminal.WaitDeadlines();
+  // Each wait the reveal sleeps, from its lead-in on.
+  std::vector<std::optional<Nanos>> RevealDeadlines() {
+    PlayTurn();
+    const auto& deadlines = vc.terminal.WaitDeadlines();
+    return std::vector(deadlines.begin() + static_cast<std::ptrdiff_t>(first_), deadlines.end());
+  }
+
+ private:
+  std::size_t first_ = 0;
+};
+
+// With no key the reveal sleeps once a mark, until the third change of the
+// second that shows it, and once more until the end of the twelfth's time.
+TEST_F(RevealWaits, SleepOnceAMark) {
   std::vector<std::optional<Nanos>> expected;
-  for (int s = 1; s <= 39; ++s) expected.push_back(12h + s * 1s);
-  EXPECT_EQ(std::vector(deadlines.begin() + first, deadlines.end()), expected);
+  for (int k = 1; k <= kWordNotClaimed; ++k) expected.push_back(12h + k * 3s);
+  EXPECT_EQ(RevealDeadlines(), expected);
 }
+
+struct WakeCase {
+  const char* what;
+  std::vector<std::pair<Nanos, Text>> keys;
+  int marks;  // marks drawn, each after one wake-up
+  bool ran_out;
+};
+
+void PrintTo(const WakeCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class RevealWakeUps : public RevealWaits, public testing::WithParamInterface<WakeCase> {};
+
+// A wake-up a mark, one for the end when the word runs out, and one a key.
+TEST_P(RevealWakeUps, OneAMarkPlusTheKeys) {
+  const WakeCase& c = GetParam();
+  for (const auto& [at, key] : c.keys) vc.terminal.TypeAt(12h + at, key);
+  const std::size_t waits = RevealDeadlines().size();
+  EXPECT_EQ(waits, static_cast<std::size_t>(c.marks + (c.ran_out ? 1 : 0)) + c.keys.size());
+  EXPECT_EQ(ToneStarts(vc.sink, 300, kMarkToneUnits).size(), static_cast<std::size_t>(c.marks));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turn, RevealWakeUps,
+    testing::Values(WakeCase{"the space bar on letter 12", {{38s + 900ms, " "}}, 12, false},
+                    WakeCase{"the space bar on letter 5", {{17s, " "}}, 5, false},
+                    WakeCase{
+                        "refused keys", {{1500ms, "a"}, {8s, key::F(1)}, {28s, "b"}}, 12, true},
+                    WakeCase{"a declined abort", {{10500ms, key::kEsc}, {14s, "n"}}, 12, true}),
+    [](const auto& test) {
+      std::string name = test.param.what;
+      std::erase(name, ' ');
+      return name;
+    });
 
 class MidnightTurn : public TurnTest {
  protected:

@@ -169,11 +169,19 @@ TEST(WordFile, RefusesWhatIsNoTextOrNoWordListWithItsLine) {
       {"a comment of 4097 bytes", "#" + std::string(4096, ' ') + "\n", "line 1 " + kLong},
       {"a megabyte of letters, then a NUL", std::string(1 << 20, 'a') + '\0', "line 1 " + kLong},
   };
+  // The kind of each refusal, for callers that say it in words of their own.
+  const auto fault_of = [&](const std::string& error) {
+    if (error.ends_with(kNul)) return FileFault::kNotText;
+    if (error.ends_with(kLong)) return FileFault::kLongLine;
+    return FileFault::kNotUtf8;
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ReadWordText(c.bytes).error, c.error);
     EXPECT_EQ(ReadByteByByte(c.bytes).error, c.error);
+    EXPECT_EQ(ReadWordText(c.bytes).fault, fault_of(c.error));
   }
+  EXPECT_EQ(ReadWordText("zwangerschap\n").fault, FileFault::kNone);
 }
 
 // Refused, the reader takes no more bytes, so its caller reads no more.
@@ -229,7 +237,9 @@ TEST(WordFile, HoldsAHundredThousandDifferentWordsAndNoMore) {
 
   WordFileReader too_many;
   for (std::size_t n = 0; n <= 200'000; ++n) too_many.Feed(NumberedWord(n) + "\n");
-  EXPECT_EQ(too_many.Finish().error, "more than 100000 different words of twelve letters");
+  const WordFileContents refused = too_many.Finish();
+  EXPECT_EQ(refused.error, "more than 100000 different words of twelve letters");
+  EXPECT_EQ(refused.fault, FileFault::kTooManyWords);
 }
 
 TEST(WordFile, AWordRepeatedHalfAMillionTimesIsOneWord) {

@@ -5,7 +5,7 @@ set -euo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/{console/curses,screens,game,instructions,shell}
+mkdir -p "$tree"/{console/curses,screens,game,instructions,shell,tools}
 plant() { printf '#include "%s"\n' "$2" >"$tree/$1"; }
 
 plant console/console.cpp console/devices.hpp
@@ -14,6 +14,7 @@ plant screens/palette.cpp console/console.hpp
 plant game/turn.cpp screens/palette.hpp
 plant shell/program.cpp game/game.hpp
 plant shell/main.cpp console/curses/curses_terminal.hpp
+plant tools/make_font.cpp shell/program.hpp
 "$check" "$tree" >/dev/null
 
 status=0
@@ -23,7 +24,9 @@ for planted in "game/turn.cpp shell/program.hpp" \
   "game/turn.cpp console/curses/curses_terminal.hpp" \
   "shell/program.cpp console/devices.hpp" \
   "console/console.cpp screens/palette.hpp" \
-  "console/curses/terminal.cpp console/sdl/audio_device.hpp"; do
+  "console/curses/terminal.cpp console/sdl/audio_device.hpp" \
+  "console/console.cpp tools/pcf_font.hpp" \
+  "shell/main.cpp tools/pcf_font.hpp"; do
   set -- $planted
   saved=$(cat "$tree/$1")
   plant "$1" "$2"

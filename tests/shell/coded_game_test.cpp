@@ -24,6 +24,7 @@ struct TurnPlan {
 
 class CodedGame : public testing::Test {
  protected:
+  explicit CodedGame(Nanos start = 12h) : vc(start) {}
   ~CodedGame() override {
     Shell = ShellState{};
     game::Game = game::GameState{};
@@ -32,13 +33,19 @@ class CodedGame : public testing::Test {
   // From the menu, a game of `plans.size()` turns for `players`, the words
   // typed those of `code`'s turns 1, 2, ... in order, drawn from `file_words`
   // (or the built-in words); `at_results` runs when the results show.
+  // The game begins at the menu as soon as it shows, or at `begin_at`.
   void ScriptGame(
       game::GameCode code, int players, const std::vector<TurnPlan>& plans,
-      const std::string& file_words = {}, const std::function<void()>& at_results = [] {}) {
+      const std::string& file_words = {}, const std::function<void()>& at_results = [] {},
+      std::optional<Nanos> begin_at = std::nullopt) {
     game::LoadWordList(file_words);
     auto& t = vc.terminal;
-    t.TypeWhenShown("Kies een mogelijkheid", "1")
-        .TypeWhenShown("Kies het aantal spelers", std::to_string(players));
+    if (begin_at) {
+      t.TypeAt(*begin_at, "1");
+    } else {
+      t.TypeWhenShown("Kies een mogelijkheid", "1");
+    }
+    t.TypeWhenShown("Kies het aantal spelers", std::to_string(players));
     for (std::size_t i = 0; i < plans.size(); ++i) {
       const TurnPlan& plan = plans[i];
       const std::string word = game::DrawTurn(code, static_cast<int>(i) + 1).word;
@@ -130,6 +137,37 @@ TEST_F(CodedGame, TheDaysGameShowsTheDate) {
                                      " | Speler 1: 120 (12 12 12 12 12 12 12 12 12 12)"});
 }
 
+// The day's game of each game is that of the day it begins on: here the
+// first begins before midnight, the second at 00:00:03.
+class DailyAcrossMidnight : public CodedGame {
+ protected:
+  DailyAcrossMidnight() : CodedGame(23h + 45min) {}
+};
+
+TEST_F(DailyAcrossMidnight, EachGameIsTheDaysItBeginsOn) {
+  const game::CalendarDate before{2026, 12, 31};
+  const game::CalendarDate after{2027, 1, 1};
+  std::vector<Nanos> asked;
+  const auto today = [&] {
+    asked.push_back(vc.clock.Now());
+    return vc.clock.Now() < 24h ? before : after;
+  };
+  Options options;
+  options.daily = true;
+  const std::vector<TurnPlan> right(10, TurnPlan{0, true});
+  ScriptGame(game::DailyCode(before), 1, right);
+  ScriptGame(
+      game::DailyCode(after), 1, right, {}, [] {}, 24h + 3s);
+  const std::vector<std::string> shared = Run({.next_game = CodeOfEachGame(options, today)});
+  EXPECT_EQ(shared, (std::vector<std::string>{"Lettervloed dag 2026-12-31 | ingebouwde woorden"
+                                              " | Speler 1: 120 (12 12 12 12 12 12 12 12 12 12)",
+                                              "Lettervloed dag 2027-01-01 | ingebouwde woorden"
+                                              " | Speler 1: 120 (12 12 12 12 12 12 12 12 12 12)"}));
+  ASSERT_EQ(asked.size(), 2u) << "once as each game begins";
+  EXPECT_LT(asked[0], 24h);
+  EXPECT_EQ(asked[1], 24h + 3s);
+}
+
 TEST_F(CodedGame, OneLineForEachGamePlayedToItsEnd) {
   const std::vector<TurnPlan> never(10, TurnPlan{kNever, true});
   ScriptAbandonedGame();
@@ -158,9 +196,9 @@ TEST_F(CodedGame, ThePagesChoicesApplyFromTheNextGame) {
   });
   ScriptGame(kSecondCode, 1, right, words);
   int games = 0;
-  const std::vector<std::string> shared = Run({.before_game = [&](RunSettings& settings) {
+  const std::vector<std::string> shared = Run({.next_game = [&](const game::WordListId& in_play) {
     ++games;
-    next.Apply(settings, game::CalendarDate{2026, 12, 18});
+    return next.Choices(in_play, game::CalendarDate{2026, 12, 18});
   }});
   EXPECT_EQ(games, 2);
   EXPECT_EQ(shared,

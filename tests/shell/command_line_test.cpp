@@ -151,7 +151,7 @@ TEST(CommandLine, UsageErrors) {
 TEST(CommandLine, ShownArgument) {
   const struct {
     std::string arg;
-    const char* shown;
+    std::string shown;
   } cases[] = {
       {"--words=lijst.txt", "--words=lijst.txt"},
       {"", ""},
@@ -175,6 +175,16 @@ TEST(CommandLine, ShownArgument) {
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // above U+10FFFF
       {"\xe2\x82", "\\xe2\\x82"},                    // cut short
       {"\xe2\x82x", "\\xe2\\x82x"},
+      // Cut to 60 characters as shown, "…" the last, never inside an escape.
+      {std::string(60, 'a'), std::string(60, 'a')},
+      {std::string(61, 'a'), std::string(59, 'a') + "\xe2\x80\xa6"},
+      {std::string(100000, 'a'), std::string(59, 'a') + "\xe2\x80\xa6"},
+      {std::string(58, 'a') + "\x1b", std::string(58, 'a') + "\\e"},
+      {std::string(58, 'a') + "\x1b!", std::string(58, 'a') + "\xe2\x80\xa6"},
+      {std::string(57, 'a') + "\x01!", std::string(57, 'a') + "\xe2\x80\xa6"},
+      {std::string(58, 'a') + "\xc3\xb6\xc3\xb6", std::string(58, 'a') + "\xc3\xb6\xc3\xb6"},
+      {std::string(58, 'a') + "\xc3\xb6\xc3\xb6\xc3\xb6",
+       std::string(58, 'a') + "\xc3\xb6\xe2\x80\xa6"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ShownArgument(c.arg), c.shown) << testing::PrintToString(c.arg);

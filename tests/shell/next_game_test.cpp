@@ -1,5 +1,5 @@
-// The page's choices of words and code, as they go into the settings of the
-// next game.
+// The page's choices of words and code, as it answers the program's
+// question as each game begins.
 #include "shell/next_game.hpp"
 
 #include <gtest/gtest.h>
@@ -10,61 +10,56 @@ namespace {
 const game::CalendarDate kDay{2026, 12, 18};
 const game::GameCode k7QK29MXA{0x3de624d3aa};
 
-TEST(NextGame, PutsItsCodeIntoTheSettings) {
+TEST(NextGame, AnswersWithItsCode) {
   NextGame next;
-  RunSettings settings;
-  next.Apply(settings, kDay);
-  EXPECT_FALSE(settings.coded) << "random play at first";
+  EXPECT_FALSE(next.Choices({}, kDay).coded) << "random play at first";
 
   next.PlayDaily();
-  next.Apply(settings, kDay);
-  ASSERT_TRUE(settings.coded);
-  EXPECT_EQ(settings.coded->code, game::DailyCode(kDay));
-  EXPECT_EQ(settings.coded->day, kDay);
-  next.Apply(settings, {2026, 12, 19});
-  EXPECT_EQ(settings.coded->day, (game::CalendarDate{2026, 12, 19})) << "the date of each game";
+  auto coded = next.Choices({}, kDay).coded;
+  ASSERT_TRUE(coded);
+  EXPECT_EQ(coded->code, game::DailyCode(kDay));
+  EXPECT_EQ(coded->day, kDay);
+  coded = next.Choices({}, {2026, 12, 19}).coded;
+  ASSERT_TRUE(coded);
+  EXPECT_EQ(coded->day, (game::CalendarDate{2026, 12, 19})) << "the date of each game";
 
   next.PlayCode(k7QK29MXA);
-  next.Apply(settings, kDay);
-  ASSERT_TRUE(settings.coded);
-  EXPECT_EQ(settings.coded->code, k7QK29MXA);
-  EXPECT_FALSE(settings.coded->day);
+  coded = next.Choices({}, kDay).coded;
+  ASSERT_TRUE(coded);
+  EXPECT_EQ(coded->code, k7QK29MXA);
+  EXPECT_FALSE(coded->day);
 
   next.PlayRandom();
-  next.Apply(settings, kDay);
-  EXPECT_FALSE(settings.coded);
+  EXPECT_FALSE(next.Choices({}, kDay).coded);
 }
 
-TEST(NextGame, HandsOverNewWordsOnce) {
+TEST(NextGame, AnswersWithWordsOnlyWhereOthersArePlayed) {
   const std::string own = "FIETSENMAKERZONNEBLOEMEN";
-  NextGame next;
-  RunSettings settings;
-  next.UseWords(game::OwnWordList(own), own);
-  next.Apply(settings, kDay);
-  EXPECT_EQ(settings.word_list, game::OwnWordList(own));
-  EXPECT_EQ(settings.file_words, own);
-
-  // The program has loaded them: the same list again is not copied again.
-  settings.file_words.clear();
-  next.Apply(settings, kDay);
-  EXPECT_EQ(settings.file_words, "");
-
-  // The page's next run, after "9", starts from settings of its own.
-  RunSettings next_run;
-  next.Apply(next_run, kDay);
-  EXPECT_EQ(next_run.word_list, game::OwnWordList(own));
-  EXPECT_EQ(next_run.file_words, own);
-
   const game::WordListId dictionary{game::WordListId::Kind::kDictionary, ""};
+  NextGame next;
+  EXPECT_FALSE(next.Choices({}, kDay).words) << "the built-in words, in play";
+
+  next.UseWords(game::OwnWordList(own), own);
+  auto words = next.Choices({}, kDay).words;
+  ASSERT_TRUE(words);
+  EXPECT_EQ(words->id, game::OwnWordList(own));
+  EXPECT_EQ(words->letters, own);
+  // The program plays them: the same list is not copied again; a new run,
+  // after "9", plays the built-in words and gets them again.
+  EXPECT_FALSE(next.Choices(game::OwnWordList(own), kDay).words);
+  EXPECT_TRUE(next.Choices({}, kDay).words);
+
   next.UseWords(dictionary, "ZONNEBLOEMEN");
-  next.Apply(settings, kDay);
-  EXPECT_EQ(settings.word_list, dictionary);
-  EXPECT_EQ(settings.file_words, "ZONNEBLOEMEN");
+  words = next.Choices(game::OwnWordList(own), kDay).words;
+  ASSERT_TRUE(words);
+  EXPECT_EQ(words->id, dictionary);
+  EXPECT_EQ(words->letters, "ZONNEBLOEMEN");
 
   next.UseWords({}, {});
-  next.Apply(settings, kDay);
-  EXPECT_EQ(settings.word_list, game::WordListId{});
-  EXPECT_EQ(settings.file_words, "") << "the built-in words";
+  words = next.Choices(dictionary, kDay).words;
+  ASSERT_TRUE(words);
+  EXPECT_EQ(words->id, game::WordListId{});
+  EXPECT_EQ(words->letters, "") << "the built-in words";
 }
 
 }  // namespace

@@ -98,6 +98,19 @@ void ReadSome(int& fd, std::string& text) {
   }
 }
 
+// In the child, before its exec: every signal at its default and none
+// blocked, as a shell starts a command in the foreground, whatever this
+// process was started with (a background job ignores SIGINT) or blocks.
+// Async-signal-safe calls only, as the parent may have threads.
+void StartAsAShellWould() {
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &by_default, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 }  // namespace
 
 std::string Describe(const Exit& exit) {
@@ -131,13 +144,25 @@ ChildProcess::ChildProcess(const Command& command) : input_(command.input.value_
     }
     child_in = in.read, child_out = out.write, child_err = err.write;
     in_ = in.write, out_ = out.read, err_ = err.read;
+    if (command.output != Command::Output::kPipe) CloseFd(out_);
+    if (command.output == Command::Output::kFull) {
+      CloseFd(child_out);
+      child_out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else if (command.output == Command::Output::kClosed) {
+      CloseFd(child_out);
+    }
     pid_ = fork();
     if (pid_ < 0) Refuse("fork");
   }
   if (pid_ == 0) {
+    StartAsAShellWould();
     if (!command.terminal) {
       dup2(child_in, STDIN_FILENO);
-      dup2(child_out, STDOUT_FILENO);
+      if (child_out >= 0) {
+        dup2(child_out, STDOUT_FILENO);
+      } else {
+        close(STDOUT_FILENO);
+      }
       dup2(child_err, STDERR_FILENO);
     }
     execvpe(argv[0], argv.data(), envp.data());

@@ -1,6 +1,7 @@
 // A program run as a child, for the end-to-end tests and the benchmarks: on
 // pipes or on a pseudo-terminal of its own, with the environment changed as
-// asked, and how it ended (its exit status or the signal).
+// asked and every signal at its default, and how it ended (its exit status
+// or the signal).
 #pragma once
 
 #include <sys/types.h>
@@ -27,9 +28,24 @@ struct Command {
   // On pipes: its standard input (none: /dev/null); standard output and
   // error each on a pipe of their own.
   std::optional<std::string> input{};
+  // Where its standard output goes instead of a pipe we read: a device that
+  // is always full, nowhere (closed), or a pipe nobody reads.
+  enum class Output { kPipe, kFull, kClosed, kNoReader };
+  Output output = Output::kPipe;
   // On a pseudo-terminal of its own instead, as its controlling terminal and
   // standard input, output and error; the test types at the master side.
   std::optional<TerminalSize> terminal{};
+};
+
+// The standard outputs that take nothing, and why a write to each fails.
+struct UnwritableOutput {
+  Command::Output output;
+  const char* reason;  // strerror's
+};
+inline constexpr UnwritableOutput kUnwritableOutputs[] = {
+    {Command::Output::kFull, "No space left on device"},
+    {Command::Output::kClosed, "Bad file descriptor"},
+    {Command::Output::kNoReader, "Broken pipe"},
 };
 
 // How a child ended.

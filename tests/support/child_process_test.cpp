@@ -1,6 +1,7 @@
 #include "tests/support/child_process.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -38,6 +39,49 @@ TEST(ChildProcess, OnPipes) {
     EXPECT_EQ(ran.out, c.ran.out);
     EXPECT_EQ(ran.err, c.ran.err);
   }
+}
+
+// Its standard output where no write can go: the write fails, or SIGPIPE
+// (at its default in the child) ends it.
+TEST(ChildProcess, OutputThatCannotBeWritten) {
+  using Output = Command::Output;
+  const struct {
+    Output output;
+    Exit exit;
+    std::string err;
+  } cases[] = {
+      {Output::kFull, {0, 0}, "status 1\n"},
+      {Output::kClosed, {0, 0}, "status 1\n"},
+      {Output::kNoReader, {-1, SIGPIPE}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.output));
+    Command command = Shell("echo x 2>/dev/null; echo status $? >&2");
+    command.output = c.output;
+    const ChildProcess::Ran ran = RunChild(command);
+    EXPECT_EQ(ran.exit, c.exit) << Describe(ran.exit);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, c.err);
+  }
+}
+
+// A child starts as a shell starts a command in the foreground, whatever
+// this process ignores or blocks: as a background job, with SIGINT ignored.
+TEST(ChildProcess, StartsWithEverySignalAtItsDefault) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction term_before {};
+  sigaction(SIGTERM, &ignore, &term_before);
+  sigset_t interrupt, mask_before;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &interrupt, &mask_before);
+  const Exit terminated = RunChild(Shell("kill -TERM $$; exit 0")).exit;
+  const Exit interrupted = RunChild(Shell("kill -INT $$; exit 0")).exit;
+  pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+  sigaction(SIGTERM, &term_before, nullptr);
+  EXPECT_EQ(terminated, (Exit{-1, SIGTERM})) << Describe(terminated);
+  EXPECT_EQ(interrupted, (Exit{-1, SIGINT})) << Describe(interrupted);
 }
 
 TEST(ChildProcess, ChangesTheEnvironmentAsAsked) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -30,6 +31,9 @@ std::optional<ThreadStat> ReadThread(pid_t pid, pid_t tid);
 // Every thread of `pid` by id; a thread that ends while they are read is
 // left out.
 std::map<pid_t, ThreadStat> ReadThreads(pid_t pid);
+
+// The processes whose parent is `parent` now.
+std::vector<pid_t> ChildrenOf(pid_t parent);
 
 // The system call the thread is blocked in, or -1 while it runs (or once it
 // has ended).

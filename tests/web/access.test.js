@@ -106,10 +106,14 @@ describe('open to everyone', d.skipIfMissing(), () => {
     await d.waitForMark(page);
     await d.settle();
     const changes = await page.evaluate(() => window.copyChanges);
-    const blits = await page.evaluate(() => ConsoleWeb.blits);
+    const blits = await page.evaluate(() => lettervloedTest.blits());
     for (const turn of [1, 2]) {
       await page.evaluate((ms) => lettervloedTest.advance(ms), suite.facts.blinkPhaseMs);
-      await page.waitForFunction((n) => ConsoleWeb.blits > n, {polling: 20}, blits + turn - 1);
+      await page.waitForFunction(
+        (n) => lettervloedTest.blits() > n,
+        {polling: 20},
+        blits + turn - 1,
+      );
     }
     await d.settle();
     assert.equal(await page.evaluate(() => window.copyChanges), changes);

@@ -62,7 +62,7 @@ describe('game codes', d.skipIfMissing(), () => {
     });
     await page.keyboard.press('1');
     await new Promise((resolve) => setTimeout(resolve, 200));
-    assert.equal(await page.evaluate(() => ConsoleWeb.blits), 0, 'the screen stays empty');
+    assert.equal(await page.evaluate(() => lettervloedTest.blits()), 0, 'the screen stays empty');
     assert.ok(!(await d.screenText(page)).includes('Kies een mogelijkheid'));
 
     // A good code typed under the screen starts the program.

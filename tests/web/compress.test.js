@@ -1,4 +1,4 @@
-// The build's compressed copies (scripts/compress-site): a .br and a .gz
+// The build's compressed copies (tools/compress-site): a .br and a .gz
 // beside each file that they make smaller, written again only when the file
 // changed, gone with their file; without brotli one line and only the .gz.
 'use strict';
@@ -10,7 +10,7 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 
-const kScript = path.resolve(__dirname, '../../scripts/compress-site');
+const kScript = path.resolve(__dirname, '../../tools/compress-site');
 const kPage = Buffer.from('<p>' + 'de lettervloed '.repeat(200) + '</p>');
 
 function onPath(tool) {
@@ -108,7 +108,7 @@ describe('the compressed copies', () => {
 
   test('no folder given, or none there: usage', () => {
     for (const args of [null, file('none')]) {
-      assert.deepEqual(compress(args), {status: 2, out: 'usage: scripts/compress-site FOLDER\n'});
+      assert.deepEqual(compress(args), {status: 2, out: 'usage: tools/compress-site FOLDER\n'});
     }
   });
 });

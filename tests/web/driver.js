@@ -9,7 +9,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const assert = require('node:assert/strict');
 const {before, after} = require('node:test');
-const {serve} = require('../../scripts/serve-web.js');
+const {serve} = require('../../tools/serve-web.js');
+const {hashedNameOf} = require('../../tools/hashed_name.js');
 
 // Where ctest says (LETTERVLOED_WEB_BUILD, LETTERVLOED_NATIVE_REFERENCE), else
 // where scripts/build-web and the native build put them.
@@ -17,7 +18,7 @@ const kRoot = path.resolve(__dirname, '../..');
 const kBuild = process.env.LETTERVLOED_WEB_BUILD || path.join(kRoot, 'build-web');
 const kTestSite = path.join(kBuild, 'test-site');
 const kShippedSite = path.join(kBuild, 'site');
-// The test build's page as linked, before scripts/hash-site.js made it a site.
+// The test build's page as linked, before tools/hash-site.js made it a site.
 const kLinkedTestSite = path.join(kBuild, 'linked', 'test-site');
 const kNativeReference =
   process.env.LETTERVLOED_NATIVE_REFERENCE || path.join(kRoot, 'build', 'web_native_reference');
@@ -88,9 +89,18 @@ function missingPages() {
 // The name the site that is shipped gives a file of the page: its contents'
 // hash in it (lettervloed.wasm: lettervloed.<hash>.wasm).
 function shippedName(plain) {
-  const ext = path.extname(plain);
-  const hashed = new RegExp(`^${path.basename(plain, ext)}\\.[0-9a-f]{8,}\\${ext}$`);
-  return fs.readdirSync(kShippedSite).find((name) => hashed.test(name));
+  return siteName(kShippedSite, plain);
+}
+
+// The name a file of the page has in the site `folder`: of the names by its
+// contents there (the build before keeps its own for one more build), the
+// one that the build's page or service worker names.
+function siteName(folder, plain) {
+  const hashed = hashedNameOf(plain);
+  const named = ['index.html', 'sw.js']
+    .map((file) => fs.readFileSync(path.join(folder, file), 'utf8'))
+    .join('\n');
+  return fs.readdirSync(folder).find((name) => hashed.test(name) && named.includes(name));
 }
 
 // The native program's menu screens and words (tests/web/native_reference.cpp).
@@ -216,11 +226,13 @@ async function openGame(browser, site, query = '', device = null) {
 }
 
 // Loads the page that is shipped, served as `site`, in `page`, until its
-// program first sleeps, its title screen drawn: that page has no test
-// hooks to ask.
+// title screen is drawn, as its copy of the screen's text for assistive
+// technology shows it: that page has no test hooks to ask.
 async function loadShipped(page, site) {
   await page.goto(site.url);
-  await page.waitForFunction(() => ConsoleWeb.sleeps > 0);
+  await page.waitForFunction(() =>
+    document.getElementById('screen-text').textContent.includes('Kies een mogelijkheid'),
+  );
 }
 
 // The page opened as openGame opens it, in a browser context of its own
@@ -374,18 +386,11 @@ async function assertShows(page, native, facts, message) {
   return pixels;
 }
 
-// The cells of the grid's sixteen letters on the screen, field row by field row.
-const kGridRows = [8, 10, 12, 14];
-const kGridCols = [18, 24, 30, 36];
-// The attribute of a marked letter of the grid: black on light grey, blinking.
-const kMarked = 0xf0;
-
-// Polls until a cell of the screen shows the mark.
+// Polls until a cell of the screen shows the mark (the page's facts' markedAttr).
 async function waitForMark(page) {
   await page.waitForFunction(
-    (marked) => lettervloedTest.screen().attrs.includes(marked),
+    () => lettervloedTest.screen().attrs.includes(lettervloedTest.facts().markedAttr),
     {polling: 20},
-    kMarked,
   );
 }
 
@@ -394,13 +399,13 @@ function cellIndex(facts, row, col) {
 }
 
 // The screen's row and column of the grid's field row and column (all from
-// 1), as a turn's draws give its path.
-function gridCell(fieldRow, fieldCol) {
-  return {row: kGridRows[fieldRow - 1], col: kGridCols[fieldCol - 1]};
+// 1), as a turn's draws give its path, where the page's `facts` place them.
+function gridCell(facts, fieldRow, fieldCol) {
+  return {row: facts.gridRows[fieldRow - 1], col: facts.gridCols[fieldCol - 1]};
 }
 
 function gridCellIndex(facts, fieldRow, fieldCol) {
-  const {row, col} = gridCell(fieldRow, fieldCol);
+  const {row, col} = gridCell(facts, fieldRow, fieldCol);
   return cellIndex(facts, row, col);
 }
 
@@ -429,9 +434,9 @@ async function advanceSeconds(page, n) {
 // `act` (async) done, and the program asleep again after it: it has seen
 // what `act` changed.
 async function asleepAfter(page, act) {
-  const sleeps = await page.evaluate(() => ConsoleWeb.sleeps);
+  const sleeps = await page.evaluate(() => lettervloedTest.sleeps());
   await act();
-  await page.waitForFunction((n) => ConsoleWeb.sleeps > n, {polling: 5}, sleeps);
+  await page.waitForFunction((n) => lettervloedTest.sleeps() > n, {polling: 5}, sleeps);
 }
 
 // Virtual time to the next change of the second, and the program asleep again.
@@ -523,6 +528,9 @@ module.exports = {
   serveShippedSite: (options) => serveCounted(kShippedSite, options),
   shippedFiles: () => fs.readdirSync(kShippedSite),
   shippedName,
+  siteName,
+  kShippedSite,
+  kTestSite,
   kLinkedTestSite,
   // A file of the test build's page under its plain name, as linked.
   linkedTestSiteFile: (name) => path.join(kLinkedTestSite, name),
@@ -548,7 +556,6 @@ module.exports = {
   centreColor,
   cellsUnlike,
   assertShows,
-  kMarked,
   waitForMark,
   cellIndex,
   gridCell,

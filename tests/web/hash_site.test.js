@@ -1,4 +1,4 @@
-// scripts/hash-site.js on a small page: the files named by their contents,
+// tools/hash-site.js on a small page: the files named by their contents,
 // the names rewritten where the page and the manifest give them, the service
 // worker's list, and a new build replacing the old in the same folder.
 'use strict';
@@ -8,7 +8,7 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {hashSite, workerBuild} = require('../../scripts/hash-site.js');
+const {hashSite, workerBuild} = require('../../tools/hash-site.js');
 
 const kPage = {
   'index.html':
@@ -73,13 +73,13 @@ describe('naming the site by its files', () => {
     assert.match(read(site, 'sw.js'), /self\.addEventListener\('fetch'/);
   });
 
-  test('a new build replaces the old in the same folder', () => {
+  test('a new build replaces the old in the same folder, keeping its hashed files one build more', () => {
     hashSite(page, site);
     const first = workerBuild(site).id;
     const old = fs.readdirSync(site);
     const oldProgram = old.find((name) => name.endsWith('.js') && name !== 'sw.js');
     const oldIcon = old.find((name) => name.endsWith('.png'));
-    // A stray file, compressed copies beside a file that stays and one that goes.
+    // A stray file, compressed copies beside a file that stays and one that is rewritten.
     for (const name of ['stray.txt', `${oldIcon}.gz`, `${oldProgram}.br`, 'index.html.gz']) {
       fs.writeFileSync(path.join(site, name), 'x');
     }
@@ -90,18 +90,31 @@ describe('naming the site by its files', () => {
     const program = `lettervloed.${sha256('the program, changed').slice(0, 12)}.js`;
     assert.ok(now.includes(program));
     assert.deepEqual(
-      [oldProgram, `${oldProgram}.br`, 'stray.txt', 'index.html.gz'].filter((name) =>
-        now.includes(name),
-      ),
+      ['stray.txt', 'index.html.gz'].filter((name) => now.includes(name)),
       [],
     );
-    assert.ok(now.includes(`${oldIcon}.gz`));
+    // A visit that loaded the old index.html still finds the old program.
+    assert.deepEqual(
+      [oldProgram, `${oldProgram}.br`, `${oldIcon}.gz`].filter((name) => !now.includes(name)),
+      [],
+    );
     assert.match(
       read(site, 'index.html'),
       new RegExp(`load\\('${program.replace(/\./g, '\\.')}'\\)`),
     );
     assert.notEqual(workerBuild(site).id, first);
     assert.ok(workerBuild(site).files.includes(program));
+    assert.ok(!workerBuild(site).files.includes(oldProgram));
+
+    // The build after that drops it, and keeps the one before.
+    fs.writeFileSync(path.join(page, 'lettervloed.js'), 'the program, changed again');
+    hashSite(page, site);
+    const then = fs.readdirSync(site);
+    assert.deepEqual(
+      [oldProgram, `${oldProgram}.br`].filter((name) => then.includes(name)),
+      [],
+    );
+    assert.ok(then.includes(program));
   });
 
   test('the same page gives the same site, its files untouched', () => {

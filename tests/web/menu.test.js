@@ -51,12 +51,13 @@ describe('the menu', d.skipIfMissing(), () => {
     const capacity = suite.facts.keyBufferCapacity;
     // All the keys come before the program wakes, then it sleeps again.
     await page.evaluate((count) => {
-      const sleeps = ConsoleWeb.sleeps;
+      const sleeps = lettervloedTest.sleeps();
       for (let i = 0; i < count; ++i) {
         window.dispatchEvent(new KeyboardEvent('keydown', {key: 'x', code: 'KeyX'}));
       }
       return new Promise((resolve) => {
-        const asleep = () => (ConsoleWeb.sleeps > sleeps ? resolve() : setTimeout(asleep, 10));
+        const asleep = () =>
+          lettervloedTest.sleeps() > sleeps ? resolve() : setTimeout(asleep, 10);
         asleep();
       });
     }, capacity + 5);

@@ -8,8 +8,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const d = require('./driver.js');
-const {hashSite, workerBuild} = require('../../scripts/hash-site.js');
-const {serve} = require('../../scripts/serve-web.js');
+const {hashSite, workerBuild} = require('../../tools/hash-site.js');
+const {serve} = require('../../tools/serve-web.js');
+const {hashedNameOf, isHashedName} = require('../../tools/hashed_name.js');
 
 const kInstructions = 'DEELNEMERS : 1, 2, 3 of 4';
 
@@ -209,7 +210,7 @@ describe('the page as an app', d.skipIfMissing(), () => {
         names: [`lettervloed ${own.server.url} ${build.id}`],
         urls: build.files.map((file) => new URL(file, own.server.url).href).sort(),
       });
-      assert.ok(build.files.some((file) => /^lettervloed\.[0-9a-f]{12}\.wasm$/.test(file)));
+      assert.ok(build.files.some((file) => hashedNameOf('lettervloed.wasm').test(file)));
       await reloadGame(page);
       assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
 
@@ -222,11 +223,11 @@ describe('the page as an app', d.skipIfMissing(), () => {
   test('takes up a rebuilt site on the next visit, and keeps that one', async () => {
     await withOwnSite(suite.browser, async (own, page) => {
       await workerActivated(page);
-      const before = fs.readdirSync(own.site);
+      const before = workerBuild(own.site).files;
       // The program changes; the build names and lists its files anew.
       fs.appendFileSync(path.join(own.page, 'lettervloed.js'), '\nwindow.rebuilt = true;\n');
       hashSite(own.page, own.site);
-      const after = fs.readdirSync(own.site);
+      const after = workerBuild(own.site).files;
       const program = (files) => files.find((file) => /^lettervloed\.\w+\.js$/.test(file));
       assert.notEqual(program(after), program(before));
       assert.ok(!after.includes(program(before)));
@@ -248,6 +249,77 @@ describe('the page as an app', d.skipIfMissing(), () => {
       assert.equal(await page.evaluate(() => window.rebuilt), true);
       await plays(page);
     });
+  });
+
+  test('plays through every step of deploys: offline, two builds, half a build, none, the build whole', async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lettervloed-deploys-'));
+    const page = path.join(dir, 'page');
+    fs.cpSync(d.kLinkedTestSite, page, {recursive: true});
+    const program = fs.readFileSync(path.join(page, 'lettervloed.js'));
+    // Build n: the same page, its program marked with n.
+    const folder = (name) => path.join(dir, name);
+    for (const n of [1, 2, 3]) {
+      fs.writeFileSync(
+        path.join(page, 'lettervloed.js'),
+        Buffer.concat([program, Buffer.from(`\nwindow.build = ${n};\n`)]),
+      );
+      hashSite(page, folder(`build${n}`));
+    }
+    const program3 = workerBuild(folder('build3')).files.find((name) =>
+      hashedNameOf('lettervloed.js').test(name),
+    );
+    // Half of build 3: its page and worker, but not the file by contents
+    // that is new in it (its program).
+    fs.cpSync(folder('build3'), folder('half3'), {recursive: true});
+    const before = fs.readdirSync(folder('build2'));
+    const fresh = fs.readdirSync(folder('half3')).filter((name) => !before.includes(name));
+    assert.deepEqual(fresh.filter(isHashedName), [program3]);
+    fs.rmSync(path.join(folder('half3'), program3));
+    fs.mkdirSync(folder('empty'));
+    // The site served: a symlink turned at once from one folder to the next.
+    const site = folder('site');
+    const put = (name) => {
+      fs.symlinkSync(name, `${site}.link`);
+      fs.renameSync(`${site}.link`, site);
+    };
+    put('build1');
+    const server = await serve(site);
+    let tab = null;
+    try {
+      tab = await d.openGame(suite.browser, server);
+      const runs = async (build) => {
+        await reloadGame(tab);
+        assert.equal(await tab.evaluate(() => window.build), build);
+        await plays(tab);
+      };
+      // Each step: the folder served (null: offline), and the build that plays.
+      for (const [name, build] of [
+        ['build1', 1],
+        [null, 1],
+        ['build2', 2],
+        ['half3', 2],
+        ['empty', 2],
+        ['build3', 3],
+      ]) {
+        await tab.setOfflineMode(name === null);
+        if (name) put(name);
+        await runs(build);
+        if (name === null) continue;
+        // Once the worker of the build that plays has taken over, the next step.
+        await tab.waitForFunction(
+          async (wanted) => {
+            const names = await caches.keys();
+            return names.length === 1 && names[0].endsWith(` ${wanted}`);
+          },
+          {polling: 50},
+          workerBuild(folder(`build${build}`)).id,
+        );
+      }
+    } finally {
+      if (tab) await tab.close();
+      await server.close();
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
   });
 
   test('plays where the browser has no service workers', async () => {

@@ -24,7 +24,7 @@ async function playTurn(page, facts, draws, plan, what) {
     const [row, col] = draws.path[plan.claimAfter - 1];
     const index = d.gridCellIndex(facts, row, col);
     await d.stepUntil(page, `${what}: mark ${plan.claimAfter}`, (_, cells) => {
-      return cells.attrs[index] === d.kMarked;
+      return cells.attrs[index] === facts.markedAttr;
     });
   }
   await d.press(page, ' ');

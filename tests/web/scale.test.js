@@ -256,6 +256,43 @@ describe('the screen fills the window, sharply', d.skipIfMissing(), () => {
     });
   }
 
+  test('updates drawn at a scale that is not whole give the pixels a whole scale gives', async () => {
+    // Two tabs through the same screens, one at the next whole scale (1366 ×
+    // 768: a screen pixel as 2 × 2, scaled down by the browser), one pixel
+    // for pixel: each update there is the changed rectangle alone, scaled
+    // band by band.
+    const shown = [];
+    for (const view of [
+      {width: 1366, height: 768},
+      {width: 1280, height: 900},
+    ]) {
+      const page = await suite.browser.newPage();
+      await d.setWindow(page, view);
+      await page.goto(suite.site.url);
+      await d.atTitle(page);
+      for (const [key, shows] of [
+        ['2', 'DEELNEMERS : 1, 2, 3 of 4'],
+        ['PageDown', 'U moet zo snel mogelijk het woord raden.'],
+        ['PageUp', 'DEELNEMERS : 1, 2, 3 of 4'],
+        ['Escape', 'Kies een mogelijkheid'],
+        ['1', 'Kies het aantal spelers'],
+      ]) {
+        await d.press(page, key);
+        await d.waitForText(page, shows);
+      }
+      await d.settle();
+      const box = await layout(page, suite.facts);
+      shown.push({scale: box.scale, pixels: await d.canvasPixels(page, suite.facts)});
+      await page.close();
+    }
+    assert.deepEqual(
+      shown.map(({scale}) => scale),
+      [2, 1],
+    );
+    assert.ok(!shown[0].pixels.includes(-1), 'each screen pixel a square of the canvas');
+    assert.deepEqual(shown[0].pixels, shown[1].pixels);
+  });
+
   test('the screen fits again when the window changes, and on browser zoom', async () => {
     const page = await d.openGame(suite.browser, suite.site);
     const controls = () =>

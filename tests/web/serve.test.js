@@ -14,22 +14,23 @@ const path = require('node:path');
 const v8 = require('node:v8');
 const vm = require('node:vm');
 const zlib = require('node:zlib');
-const {serve} = require('../../scripts/serve-web.js');
+const {serve} = require('../../tools/serve-web.js');
 
-const kServer = path.resolve(__dirname, '../../scripts/serve-web.js');
-const kUsage = 'usage: scripts/serve-web.js FOLDER [PORT]\n';
+const kServer = path.resolve(__dirname, '../../tools/serve-web.js');
+const kUsage = 'usage: tools/serve-web.js FOLDER [PORT] [--nats ws://127.0.0.1:N]\n';
 const kWasm = Buffer.concat([Buffer.from('\0asm\x01\0\0\0'), Buffer.alloc(4000, 'lettervloed')]);
+// As large as the whole dictionary, so that an answer takes many writes.
+const kWords = Buffer.from('TAFELBILJART\n'.repeat(40000));
 
-// The response to `line` (a request line without its version) with
-// `headers`, on a connection of its own: status, headers by lower-case
-// name, and the body's bytes.
-function exchange(port, line, headers = {}) {
-  const text = [`${line} HTTP/1.1`, 'Host: 127.0.0.1', 'Connection: close']
-    .concat(Object.entries(headers).map(([name, value]) => `${name}: ${value}`))
-    .join('\r\n');
+// The response to `text`, sent raw on a connection of its own, which then
+// shuts its side (shutdown(SHUT_WR)) where `halfClose` says so: status,
+// headers by lower-case name, and the body's bytes.
+function rawExchange(port, text, halfClose) {
   return new Promise((resolve, reject) => {
     const chunks = [];
-    const socket = net.connect(port, '127.0.0.1', () => socket.write(text + '\r\n\r\n'));
+    const socket = net.connect(port, '127.0.0.1', () =>
+      halfClose ? socket.end(text) : socket.write(text),
+    );
     socket.on('data', (chunk) => chunks.push(chunk));
     socket.on('error', reject);
     // A server that never answers fails the row rather than stopping the table.
@@ -48,9 +49,19 @@ function exchange(port, line, headers = {}) {
   });
 }
 
+// The response to `line` (a request line without its version) with
+// `headers`, on a connection of its own.
+function exchange(port, line, headers = {}) {
+  const text = [`${line} HTTP/1.1`, 'Host: 127.0.0.1', 'Connection: close']
+    .concat(Object.entries(headers).map(([name, value]) => `${name}: ${value}`))
+    .join('\r\n');
+  return rawExchange(port, text + '\r\n\r\n', false);
+}
+
 // The folder served: the page, a .wasm with both copies beside it, a script
-// with only its .gz, a hashed name, a dotfile, a folder named like a file,
-// and symlinks in it and out of it (secret.html lies beside the folder).
+// with only its .gz, a hashed name and one with too few hex digits for one,
+// a dotfile, a folder named like a file, and symlinks in it and out of it
+// (secret.html lies beside the folder); and a list as large as the dictionary.
 function makeSite(dir) {
   const site = path.join(dir, 'site');
   const write = (name, content) => fs.writeFileSync(path.join(site, name), content);
@@ -62,7 +73,9 @@ function makeSite(dir) {
   write('lettervloed.wasm.gz', zlib.gzipSync(kWasm));
   write('app.js', 'the script');
   write('app.js.gz', zlib.gzipSync('the script'));
+  write('lettervloed.3f9a1c2e5b7d.wasm', kWasm);
   write('lettervloed.3f9a1c2e.wasm', kWasm);
+  write('woorden.txt', kWords);
   write('.hidden', 'hidden');
   fs.symlinkSync('index.html', path.join(site, 'alias.html'));
   fs.symlinkSync('../secret.html', path.join(site, 'link.html'));
@@ -136,11 +149,13 @@ function requestTable(etag) {
       headers: {'content-type': 'text/javascript; charset=utf-8', 'content-encoding': 'gzip'},
     },
     {
-      line: 'GET /lettervloed.3f9a1c2e.wasm',
+      line: 'GET /lettervloed.3f9a1c2e5b7d.wasm',
       status: 200,
-      copy: 'lettervloed.3f9a1c2e.wasm',
+      copy: 'lettervloed.3f9a1c2e5b7d.wasm',
       headers: {'cache-control': kImmutable},
     },
+    // Eight hex digits are not a name by contents: the hasher writes twelve.
+    {line: 'GET /lettervloed.3f9a1c2e.wasm', status: 200, headers: {'cache-control': kNoCache}},
     {
       line: 'GET /index.html',
       with: {'If-None-Match': etag},
@@ -182,6 +197,8 @@ function requestTable(etag) {
     {line: 'PUT /index.html', ...kNotAllowed},
     {line: 'DELETE /index.html', ...kNotAllowed},
     {line: 'OPTIONS *', ...kNotAllowed},
+    // HTTP/1.1 allows one Host header.
+    {line: 'GET /', with: {Host: 'other.example'}, ...kBad},
     {line: 'GET /', status: 200, body: 'the page'},
   ];
 }
@@ -222,6 +239,46 @@ function runServer(args) {
   });
 }
 
+// The command serving `folder` on a free port: its process and address.
+function startServer(folder) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [kServer, folder, '0']);
+    let stdout = '';
+    child.on('error', reject);
+    child.stdout.on('data', (chunk) => {
+      stdout += chunk;
+      const url = stdout.match(/(http:\/\/127\.0\.0\.1:\d+\/)/);
+      if (url) resolve({child, port: Number(new URL(url[1]).port)});
+    });
+  });
+}
+
+// A process's open descriptors and its peak resident memory in bytes.
+function processUse(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  return {
+    descriptors: fs.readdirSync(`/proc/${pid}/fd`).length,
+    peakBytes: Number(status.match(/^VmHWM:\s+(\d+) kB$/m)[1]) * 1024,
+  };
+}
+
+// Sends `count` pipelined requests for `target` on a connection, and closes
+// it once the first answer's bytes have come.
+function pipelineAndClose(port, target, count) {
+  return new Promise((resolve, reject) => {
+    const request = `GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`;
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(request.repeat(count)));
+    let received = 0;
+    socket.on('data', (chunk) => {
+      received += chunk.length;
+      if (received > kWords.length) socket.destroy();
+    });
+    socket.on('error', reject);
+    socket.setTimeout(5000, () => socket.destroy(new Error('no answer')));
+    socket.on('close', resolve);
+  });
+}
+
 describe('the static server', {timeout: 60000}, () => {
   let dir;
   let folder;
@@ -255,6 +312,80 @@ describe('the static server', {timeout: 60000}, () => {
       }
     }
     assert.deepEqual(wrong, []);
+  });
+
+  test('a half-closed client gets its whole answer, over HTTP/1.1 and HTTP/1.0', async () => {
+    const wrong = [];
+    for (const version of ['1.1', '1.0']) {
+      const got = await rawExchange(
+        port,
+        `GET /woorden.txt HTTP/${version}\r\nHost: 127.0.0.1\r\n\r\n`,
+        true,
+      );
+      if (got.status !== 200 || !got.body.equals(kWords)) {
+        wrong.push(`HTTP/${version}: ${got.status}, ${got.body.length} of ${kWords.length} bytes`);
+      }
+    }
+    assert.deepEqual(wrong, []);
+  });
+
+  test('sends the next copy where the one it picked vanishes before it is sent', async () => {
+    // As a rebuild removes a copy between the server's look and send's: each
+    // copy named goes just after the server has seen it.
+    const stat = fs.promises.stat;
+    const wrong = [];
+    for (const [vanishing, encoding] of [
+      [['.br'], 'gzip'],
+      [['.br', '.gz'], undefined],
+    ]) {
+      const file = path.join(folder, 'vanishing.wasm');
+      fs.writeFileSync(file, kWasm);
+      fs.writeFileSync(`${file}.br`, zlib.brotliCompressSync(kWasm));
+      fs.writeFileSync(`${file}.gz`, zlib.gzipSync(kWasm));
+      fs.promises.stat = async (name, ...rest) => {
+        const found = await stat(name, ...rest);
+        if (vanishing.some((suffix) => name === file + suffix)) fs.rmSync(name);
+        return found;
+      };
+      try {
+        const got = await exchange(port, 'GET /vanishing.wasm', {'Accept-Encoding': 'br, gzip'});
+        if (got.status !== 200 || got.headers['content-encoding'] !== encoding) {
+          wrong.push(`${vanishing} gone: ${got.status} ${got.headers['content-encoding']}`);
+        } else if (!(encoding ? zlib.gunzipSync(got.body) : got.body).equals(kWasm)) {
+          wrong.push(`${vanishing} gone: not the file`);
+        }
+      } finally {
+        fs.promises.stat = stat;
+      }
+    }
+    assert.deepEqual(wrong, []);
+  });
+
+  test('closes the files of pipelined answers when their connections go, its memory bounded', async () => {
+    const server = await startServer(folder);
+    try {
+      await exchange(server.port, 'GET /woorden.txt');
+      const baseline = processUse(server.child.pid);
+      await Promise.all(
+        Array.from({length: 10}, () => pipelineAndClose(server.port, '/woorden.txt', 1000)),
+      );
+      let use = processUse(server.child.pid);
+      for (let waited = 0; use.descriptors > baseline.descriptors && waited < 1000; waited += 50) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        use = processUse(server.child.pid);
+      }
+      assert.ok(
+        use.descriptors <= baseline.descriptors,
+        `${use.descriptors} descriptors open a second after, ${baseline.descriptors} before`,
+      );
+      // The 10 000 requests parsed and waiting in line take some tens of MB;
+      // answers that each held their file and its bytes took 1.4 GB.
+      const grown = use.peakBytes - baseline.peakBytes;
+      assert.ok(grown < 128 * 1024 * 1024, `the peak memory grew by ${grown} bytes`);
+      assert.equal((await exchange(server.port, 'GET /')).status, 200);
+    } finally {
+      server.child.kill();
+    }
   });
 
   test('keeps nothing of the requests: 2000 paths of 15 KB leave the heap as it was', async () => {
@@ -294,6 +425,8 @@ describe('the static server', {timeout: 60000}, () => {
       [[folder, 'eighty'], 2, kUsage],
       [[folder, '70000'], 2, kUsage],
       [[folder, '8000', 'more'], 2, kUsage],
+      [[folder, '0', '--nats', 'http://127.0.0.1:4280'], 2, kUsage],
+      [[folder, '0', '--nats'], 2, kUsage],
       [
         [path.join(dir, 'none')],
         1,

@@ -3,19 +3,44 @@
 'use strict';
 const {describe, before, after, test} = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const d = require('./driver.js');
 
-// The program's functions the page can call, and what else is the test build's.
-async function pageFunctions(page) {
-  return page.evaluate(() => ({
-    functions: Object.keys(Module)
-      .filter((name) => name.startsWith('_lettervloed_'))
-      .sort(),
-    testHooks: typeof window.lettervloedTest,
-    toneLog: ConsoleWeb.toneLog,
-  }));
+// The functions a build's program exports, as Emscripten's JavaScript of it
+// (before it is bundled with the page's modules) names them, and the text
+// of the site's module.
+function builtProgram(site) {
+  const emscripten = path.join(path.dirname(site), 'web', `${path.basename(site)}-program`);
+  const glue = fs.readFileSync(path.join(emscripten, 'lettervloed.mjs'), 'utf8');
+  const exported = namesIn(glue, /Module\["_(lettervloed_\w+)"\]=/g);
+  const script = fs.readFileSync(path.join(site, d.siteName(site, 'lettervloed.js')), 'utf8');
+  return {exported, script};
 }
 
+// The names `pattern` (with one group) finds in `text`, each once, sorted.
+function namesIn(text, pattern) {
+  return [...new Set([...text.matchAll(pattern)].map((match) => match[1]))].sort();
+}
+
+const kRoot = path.join(__dirname, '..', '..');
+const source = (file) => fs.readFileSync(path.join(kRoot, file), 'utf8');
+
+// The names a JSDoc typedef of web/bridge.js declares: `@typedef {{a: number, ...}} Name`
+// or `@typedef {object} Name` with its `@property` lines.
+function typedefNames(text, name) {
+  const inline = text.match(new RegExp(`@typedef \\{\\{([^}]*)\\}\\} ${name}\\b`));
+  if (inline)
+    return inline[1]
+      .split(',')
+      .map((field) => field.split(':')[0].trim())
+      .sort();
+  const block = text.match(
+    new RegExp(`@typedef \\{object\\} ${name}\\n((?: \\* @property [^\\n]*\\n)*)`),
+  );
+  assert.ok(block, `web/bridge.js declares ${name}`);
+  return namesIn(block[1], /@property \{.*\} (\w+)/g);
+}
 // The page that is shipped, served as `site`, at its title screen in a new tab.
 async function openMenu(browser, site) {
   const page = await browser.newPage();
@@ -65,30 +90,72 @@ describe('the page that is shipped', d.skipIfMissing(), () => {
   });
 
   test("has the page's functions and none of the test build's hooks", async () => {
-    const page = await openMenu(suite.browser, shipped);
-    const own = await pageFunctions(page);
-    const test = await d.openGame(suite.browser, suite.site);
-    const withHooks = await pageFunctions(test);
+    const own = builtProgram(d.kShippedSite);
+    const test = builtProgram(d.kTestSite);
+    assert.ok(own.exported.includes('lettervloed_key_down'));
     assert.deepEqual(
-      {testHooks: own.testHooks, toneLog: own.toneLog},
-      {
-        testHooks: 'undefined',
-        toneLog: null,
-      },
-    );
-    assert.ok(own.functions.includes('_lettervloed_key_down'));
-    assert.deepEqual(
-      own.functions.filter((name) => name.startsWith('_lettervloed_test_')),
+      own.exported.filter((name) => name.startsWith('lettervloed_test_')),
       [],
     );
     // The test build: the same functions and its hooks.
     assert.deepEqual(
-      withHooks.functions.filter((name) => !name.startsWith('_lettervloed_test_')),
-      own.functions,
+      test.exported.filter((name) => !name.startsWith('lettervloed_test_')),
+      own.exported,
     );
-    assert.ok(withHooks.functions.includes('_lettervloed_test_advance'));
-    assert.equal(withHooks.testHooks, 'object');
-    await test.close();
+    assert.ok(test.exported.includes('lettervloed_test_advance'));
+    // The shipped module has none of the hooks' names, nor their window object.
+    for (const name of ['lettervloed_test_', 'lettervloedTest']) {
+      assert.ok(!own.script.includes(name), name);
+      assert.ok(test.script.includes(name), name);
+    }
+    const page = await openMenu(suite.browser, shipped);
+    assert.equal(await page.evaluate(() => typeof window.lettervloedTest), 'undefined');
+    await page.close();
+  });
+
+  test('calls the program by the names it exports, and is called by the names it declares', async () => {
+    const bridge = source('web/bridge.js');
+    const program = source('web/bridge.cpp');
+    // Every function the program exports is called by web/bridge.js, and
+    // no other: the module knows the program's names, and nothing else does.
+    assert.deepEqual(
+      namesIn(bridge, /program\._(lettervloed_\w+)/g),
+      builtProgram(d.kShippedSite).exported,
+    );
+    for (const file of ['web/page.js', 'web/options.js', 'web/start.js', 'web/main.js']) {
+      assert.deepEqual(namesIn(source(file), /(_lettervloed_\w+)/g), [], file);
+    }
+    // What the program calls on the page is what PageSide declares.
+    assert.deepEqual(namesIn(program, /Module\.page\.(\w+)\(/g), typedefNames(bridge, 'PageSide'));
+    // The names of the choices and the page's facts, as the program gives
+    // them, are those that web/bridge.js declares.
+    const page = await d.openGame(suite.browser, suite.site);
+    const facts = await page.evaluate(() => lettervloedTest.facts().page);
+    assert.deepEqual(Object.keys(facts).sort(), typedefNames(bridge, 'PageFacts'));
+    for (const name of ['GameChoice', 'WordKind', 'Modifier', 'FileFault']) {
+      const declared = bridge.match(new RegExp(`@property \\{(\\w+)\\} ${name}\\b`))[1];
+      assert.deepEqual(Object.keys(facts[name]).sort(), typedefNames(bridge, declared), name);
+    }
+    await page.close();
+  });
+
+  test('refuses a text longer than the bytes it was handed', async () => {
+    const page = await d.openGame(suite.browser, suite.site);
+    const shown = await page.evaluate(() => {
+      const program = lettervloedTest.program();
+      const code = new TextEncoder().encode('7QK2-9MXA');
+      const choose = (length) => {
+        const at = program._lettervloed_hand(code.length);
+        program.HEAPU8.set(code, at);
+        return program._lettervloed_choose_game(
+          lettervloedTest.facts().page.GameChoice.code,
+          at,
+          length,
+        );
+      };
+      return {beyond: choose(code.length + 1), within: choose(code.length) !== 0};
+    });
+    assert.deepEqual(shown, {beyond: 0, within: true});
     await page.close();
   });
 });

@@ -5,7 +5,7 @@ const {describe, test} = require('node:test');
 const assert = require('node:assert/strict');
 const d = require('./driver.js');
 const {wordsInGrid, answer, openTurn} = require('./turn_steps.js');
-const {kMarked, cellIndex, gridOf, advanceTo, advanceSeconds} = d;
+const {cellIndex, gridOf, advanceTo, advanceSeconds} = d;
 
 // Console time at the start of tick `tick`, in milliseconds, and a
 // microsecond more.
@@ -42,8 +42,8 @@ describe('a turn', d.skipIfMissing(), () => {
     await advanceSeconds(page, 1);
     await d.waitForMark(page);
     const marked = gridOf(suite.facts, await d.cells(page));
-    const first = marked.findIndex((cell) => cell.attr === kMarked);
-    assert.equal(marked.filter((cell) => cell.attr === kMarked).length, 1);
+    const first = marked.findIndex((cell) => cell.attr === suite.facts.markedAttr);
+    assert.equal(marked.filter((cell) => cell.attr === suite.facts.markedAttr).length, 1);
     // The canvas shows the cells, the mark in its shown phase at the change of the second.
     const screen = await d.cells(page);
     assert.deepEqual(
@@ -57,7 +57,7 @@ describe('a turn', d.skipIfMissing(), () => {
     );
 
     // The mark blinks: its letter gone a quarter second later, back after another.
-    const mark = d.gridCell(Math.floor(first / 4) + 1, (first % 4) + 1);
+    const mark = d.gridCell(suite.facts, Math.floor(first / 4) + 1, (first % 4) + 1);
     const {glyphHeight, glyphWidth, palette, blinkPhaseMs} = suite.facts;
     const letterShown = async () => {
       const pixels = await d.canvasPixels(page, suite.facts);

@@ -94,11 +94,19 @@ describe('word files in the page', d.skipIfMissing(), () => {
     ['dropped', drop],
   ]) {
     test(`${way}: good, mixed and bad files reported as --check reports them`, async () => {
-      for (const [what, usable] of [
+      for (const [what, usable, refusal] of [
         ['good', 3],
         ['mixed', 2],
-        ['none', 0],
-        ['latin1', 0],
+        [
+          'none',
+          0,
+          'geen bruikbaar woord, niet genomen: een woord heeft 12 letters, één per regel',
+        ],
+        [
+          'latin1',
+          0,
+          'geen UTF-8-tekst, niet genomen: bewaar de lijst als UTF-8 en kies haar opnieuw',
+        ],
       ]) {
         const file = kFiles[what];
         const {page, context} = await d.openFresh(suite.browser, suite.site);
@@ -116,7 +124,7 @@ describe('word files in the page', d.skipIfMissing(), () => {
         } else {
           assert.deepEqual(
             [shown.kind, shown.note],
-            ['ingebouwd', `${file.name}: geen bruikbaar woord, niet genomen`],
+            ['ingebouwd', `${file.name}: ${refusal}`],
             `${what}: not taken`,
           );
         }

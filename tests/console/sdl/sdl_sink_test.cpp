@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -67,6 +68,30 @@ class ScopedEnv {
     }
   }
   Vars saved_;
+};
+
+// SIGINT and SIGTERM at their defaults while it lives, as a shell starts a
+// program in the foreground; a background job, say, starts with SIGINT
+// ignored. Put back as they were afterwards.
+class DefaultStopSignals {
+ public:
+  DefaultStopSignals() {
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      sigaction(kSignals[i], &by_default, &saved_[i]);
+    }
+  }
+  ~DefaultStopSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &saved_[i], nullptr);
+  }
+  DefaultStopSignals(const DefaultStopSignals&) = delete;
+  DefaultStopSignals& operator=(const DefaultStopSignals&) = delete;
+
+  static constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
+
+ private:
+  std::array<struct sigaction, 2> saved_{};
 };
 
 // Everything written to stdout and stderr, by us or by any library, while it
@@ -351,6 +376,8 @@ class DiskSink : public testing::Test {
   }
 
   const std::set<pid_t> threads_before_ = Threads();
+  // Before SDL starts, which takes the signals it finds at their defaults.
+  const DefaultStopSignals signals_;
   const std::string file_ = TempPath(FileNameOfThisTest());
   const ScopedEnv env_{{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", file_}}};
   CapturedOutput output_;
@@ -531,7 +558,7 @@ TEST_F(DiskSink, ThreadsTakeNoSignals) {
 // the console, which takes a signal only where it found the default, would
 // leave it to SDL.
 TEST_F(DiskSink, LeavesTheSignalsToTheProgram) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : DefaultStopSignals::kSignals) {
     struct sigaction now {};
     sigaction(signal, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << signal;

@@ -18,6 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Some time after noon, so unit counts are large as in a real game.
+// The C library's, as SDL's are.
+const Sines kSines{[](double x) { return std::sin(x); }, [](double x) { return std::cos(x); }};
+
 const std::int64_t kNoonUnits = ToneUnitsAt(12h) + 12345;
 
 // Renders everything scheduled, then `tail` samples of silence after it.
@@ -28,7 +31,7 @@ std::vector<float> RenderAll(SquareWaveSynth& synth, std::int64_t tail = 2000) {
 }
 
 std::vector<float> RenderFigure(const std::vector<ScheduledTone>& figure, int sample_rate) {
-  SquareWaveSynth synth(sample_rate);
+  SquareWaveSynth synth(sample_rate, kSines);
   for (const ScheduledTone& tone : figure) synth.Schedule(tone);
   return RenderAll(synth);
 }
@@ -145,7 +148,7 @@ TEST(SquareWave, HighTonesHaveNoAliases) {
 }
 
 TEST(SquareWave, ToneAfterSilenceStartsAtOnce) {
-  SquareWaveSynth synth(48000);
+  SquareWaveSynth synth(48000, kSines);
   std::vector<float> silence(1000, 1.0f);
   synth.Render(silence);
   EXPECT_EQ(SoundRuns(silence).size(), 0u);
@@ -156,7 +159,7 @@ TEST(SquareWave, ToneAfterSilenceStartsAtOnce) {
 }
 
 TEST(SquareWave, ToneThatStartsLaterKeepsItsGapWhileSoundPlays) {
-  SquareWaveSynth synth(48000);
+  SquareWaveSynth synth(48000, kSines);
   // The queue ran empty for 24 32nds while the first tone was still sounding.
   const std::vector<ScheduledTone> tones{{500, kNoonUnits, 16}, {700, kNoonUnits + 40, 16}};
   for (const ScheduledTone& tone : tones) synth.Schedule(tone);
@@ -166,7 +169,7 @@ TEST(SquareWave, ToneThatStartsLaterKeepsItsGapWhileSoundPlays) {
 }
 
 TEST(SquareWave, ClearSilencesAtOnceAndForgetsTheSchedule) {
-  SquareWaveSynth synth(48000);
+  SquareWaveSynth synth(48000, kSines);
   for (const ScheduledTone& tone : Repeated(1, {{300, 5}, {400, 5}})) synth.Schedule(tone);
   std::vector<float> start(100);
   synth.Render(start);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/web/font_builder.hpp"
+#include "console/web/cp437_font.hpp"
 
 namespace console {
 

@@ -1,0 +1,100 @@
+// One connection to NATS (Debian's libnats): subjects as data, handlers
+// called on the library's threads, replies on private inboxes, reconnects
+// by the library. The referee and the terminal client share it.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct __natsConnection;
+struct __natsSubscription;
+struct __kvStore;
+
+namespace room {
+
+inline constexpr char kDefaultServer[] = "nats://127.0.0.1:4222";
+
+class NatsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct NatsMessage {
+  std::string_view subject;
+  std::string_view data;
+  std::string_view reply;  // empty when none is asked
+};
+using NatsHandler = std::function<void(const NatsMessage&)>;
+
+// What a request came back with.
+struct NatsReply {
+  enum class Outcome { kAnswered, kNoResponders, kTimedOut, kFailed };
+  Outcome outcome = Outcome::kFailed;
+  std::string data;
+};
+
+class NatsLink {
+ public:
+  // Told false when the connection is lost for good (closed), after the
+  // library gave up reconnecting.
+  using Closed = std::function<void()>;
+
+  // Connects to `url` ("nats://host:port", or several, comma-separated);
+  // throws NatsError when no server answers.
+  explicit NatsLink(const std::string& url, Closed closed = {});
+  ~NatsLink();
+  NatsLink(const NatsLink&) = delete;
+  NatsLink& operator=(const NatsLink&) = delete;
+
+  class Subscription;
+  // Kept until the link goes, or until Unsubscribe.
+  Subscription& Subscribe(const std::string& subject, NatsHandler handler,
+                          const std::string& queue = {});
+  void Unsubscribe(Subscription& subscription);
+
+  // Publishing never waits on the server: bytes go to the library's buffer.
+  void Publish(const std::string& subject, std::string_view data);
+  NatsReply Request(const std::string& subject, std::string_view data, int timeout_ms);
+  // Sends what is buffered and waits for the server's answer; false when
+  // it did not come in time.
+  bool Flush(int timeout_ms);
+
+  // A JetStream key-value bucket holding one value per key, in memory.
+  // With `make_max_age_s` it is made when missing, its values going after
+  // that long, kept on `replicas` servers of a cluster; without, a missing
+  // bucket is a NatsError.
+  void OpenBucket(const std::string& bucket, std::optional<int> make_max_age_s = std::nullopt,
+                  int replicas = 1);
+  std::optional<std::string> Get(const std::string& key);
+  void Delete(const std::string& key);
+  // A put that does not wait for JetStream's answer (a plain publish on the
+  // bucket's subject).
+  void PutWithoutAck(const std::string& key, std::string_view value);
+
+ private:
+  // The library tells of the close on a thread of its own, after the call
+  // that closed: the link waits for that before it goes.
+  struct CloseWatch {
+    Closed closed;
+    std::mutex mutex;
+    std::condition_variable told;
+    bool closing = false;  // by the link itself: nobody else to tell
+    bool done = false;
+  };
+  static void OnClosed(__natsConnection*, void* closure);
+
+  __natsConnection* connection_ = nullptr;
+  __kvStore* bucket_ = nullptr;
+  std::string bucket_name_;
+  CloseWatch close_watch_;
+  std::vector<std::unique_ptr<Subscription>> subscriptions_;
+};
+
+}  // namespace room

@@ -1,0 +1,27 @@
+// The referee: takes requests to open a room, as one of the queue group of
+// referees, and plays each room in a process of its own (the room program
+// run again with --room), so that a room's fault or end touches no other.
+#pragma once
+
+#include <string>
+
+namespace room {
+
+inline constexpr int kDefaultMostRooms = 2000;
+inline constexpr char kNoRoomFree[] = "er is nu geen kamer vrij";
+
+struct RefereePlan {
+  std::string server;
+  std::string program;  // this program's path, run for each room
+  int most_rooms = kDefaultMostRooms;
+  // How long SIGTERM lets the rooms playing go on, taking no new one.
+  int drain_seconds = 0;
+  int replicas = 1;  // of the rooms' whole screens in JetStream
+};
+
+// Answers "open a room" as one of the queue group while it has a room free.
+// Runs until SIGTERM, SIGINT or SIGHUP, which end every room it plays (after
+// the drain, for SIGTERM); returns the exit status.
+int RunReferee(const RefereePlan& plan);
+
+}  // namespace room

@@ -1,0 +1,218 @@
+#include "room/room_game.hpp"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "console/console.hpp"
+#include "console/curses/real_clock.hpp"
+#include "console/devices.hpp"
+#include "console/room/room_console.hpp"
+#include "game/game_code.hpp"
+#include "room/nats_link.hpp"
+#include "room/seats.hpp"
+#include "room/subjects.hpp"
+#include "shell/program.hpp"
+
+namespace room {
+namespace {
+
+using console::Nanos;
+using namespace console::room;
+
+// The ways a room ends, as its clients are told.
+constexpr char kClosed[] = "de kamer is gesloten";
+constexpr char kOpenerLeft[] = "speler 1 heeft de kamer verlaten";
+constexpr char kIdle[] = "de kamer is gesloten: er speelde niemand meer";
+constexpr char kStopped[] = "de scheidsrechter is gestopt";
+constexpr int kKeepAgainEvery = 5;  // pings
+
+class NatsOutbox final : public RoomOutbox {
+ public:
+  NatsOutbox(NatsLink& link, std::string name)
+      : link_(link), name_(std::move(name)), subject_(ScreenSubject(name_)) {}
+  void Publish(const Bytes& message) override { link_.Publish(subject_, message); }
+  void KeepScreen(const Bytes& whole) override { link_.PutWithoutAck(name_, whole); }
+
+ private:
+  NatsLink& link_;
+  std::string name_;
+  std::string subject_;
+};
+
+// The game's code: secret until the share line names it at the results.
+game::CodedGame NewGameCode() {
+  std::uint64_t bits = 0;
+  FillRandom(&bits, sizeof bits);
+  return {game::GameCode{bits % game::kGameCodeLimit}, std::nullopt};
+}
+
+Nanos Monotonic() {
+  return console::RealClock::ReadMonotonic();
+}
+
+// Everything one room holds; the seats behind one lock, as joins and keys
+// come on the library's threads and the rules ask on the game's.
+class Room {
+ public:
+  explicit Room(const RoomPlan& plan)
+      : name_(RoomCodeName(plan.code)),
+        link_(plan.server, [this] { EndWith(""); }),
+        outbox_(link_, name_),
+        channel_(outbox_),
+        terminal_(channel_, clock_, [this](const SeatKey& key) { return Counts(key); }),
+        sink_(channel_, clock_),
+        opener_(NewToken()),
+        seats_(opener_, Monotonic()) {
+    link_.OpenBucket(kScreenBucket, kIdleLifetimeSeconds, plan.replicas);
+    link_.Subscribe(JoinSubject(name_), [this](const NatsMessage& m) { OnJoin(m); });
+    link_.Subscribe(SeatSubject(name_), [this](const NatsMessage& m) { OnSeat(m); });
+    link_.Flush(2000);
+    link_.Publish(plan.reply, Encode(Reply(Opened{RoomCodeText(plan.code), opener_})));
+  }
+
+  int Play(const sigset_t& stops) {
+    std::thread pinger([&] { Ping(stops); });
+    console::InstallDevices({terminal_, clock_, sink_});
+    shell::RunSettings settings;
+    // Each game of the room from a secret code of its own.
+    settings.next_game = [](const game::WordListId&) {
+      return shell::GameChoices{.coded = NewGameCode()};
+    };
+    settings.game_running = [this](bool running) { running_ = running; };
+    settings.share = [this](const std::string& line) { channel_.Share(line); };
+    int status = 0;
+    try {
+      status = shell::RunLettervloed(std::move(settings));
+      EndWith(kClosed);
+    } catch (const console::ProgramExit& exit) {
+      status = exit.status;
+    }
+    const std::string why = TakeWhy();
+    if (!why.empty()) channel_.End(why);
+    link_.Delete(name_);
+    link_.Flush(2000);
+    done_ = true;
+    pthread_kill(pinger.native_handle(), SIGTERM);
+    pinger.join();
+    return status;
+  }
+
+ private:
+  bool Counts(const SeatKey& key) {
+    const GameView view = ReadGameView(running_);
+    const std::lock_guard lock(mutex_);
+    return KeyCounts(key.seat, key.key, view, seats_.Held(Monotonic()));
+  }
+
+  void OnJoin(const NatsMessage& m) {
+    const Decoded<JoinRequest> request = DecodeJoin(m.data);
+    if (!request.message || m.reply.empty()) return;
+    Reply reply;
+    {
+      const std::lock_guard lock(mutex_);
+      reply = seats_.Join(*request.message, NewToken(), Monotonic());
+    }
+    link_.Publish(std::string(m.reply), Encode(reply));
+  }
+
+  void OnSeat(const NatsMessage& m) {
+    const Decoded<SeatMessage> decoded = DecodeSeat(m.data);
+    if (!decoded.message) return;
+    const SeatMessage& message = *decoded.message;
+    const Nanos now = Monotonic();
+    int seat = 0;
+    int admitted = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      seat = seats_.SeatOf(message.token);
+      if (seat < 0) return;  // no seat's token: nothing at all
+      if (message.kind == SeatKind::kLeave) {
+        seats_.Leave(message.token);
+      } else {
+        seats_.Heard(message.token, now);
+        admitted = seats_.Admit(seat, static_cast<int>(message.keys.size()), now);
+      }
+    }
+    if (message.kind == SeatKind::kLeave && seat == 1) EndWith(kOpenerLeft);
+    if (admitted > 0) {
+      terminal_.Offer(
+          seat, std::vector<console::Text>(message.keys.begin(), message.keys.begin() + admitted));
+    }
+  }
+
+  // Once a second: the room lives; a stop signal or an idle room ends it.
+  // Every few seconds the whole screen is kept again, as a keep is sent
+  // without waiting for JetStream's answer and is lost while a cluster's
+  // store chooses a new leader.
+  void Ping(const sigset_t& stops) {
+    const timespec second{1, 0};
+    for (int pings = 1; !done_; ++pings) {
+      if (sigtimedwait(&stops, nullptr, &second) > 0) {
+        if (!done_) EndWith(kStopped);
+        continue;
+      }
+      channel_.Ping();
+      if (pings % kKeepAgainEvery == 0) channel_.KeepAgain();
+      Nanos last;
+      {
+        const std::lock_guard lock(mutex_);
+        last = seats_.LastHeard();
+      }
+      if (Monotonic() - last > std::chrono::seconds(kIdleLifetimeSeconds)) EndWith(kIdle);
+    }
+  }
+
+  // The first reason given ends the room; its game's next wait ends it.
+  void EndWith(const std::string& why) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (ended_) return;
+      ended_ = true;
+      why_ = why;
+    }
+    terminal_.End();
+  }
+  std::string TakeWhy() {
+    const std::lock_guard lock(mutex_);
+    return why_;
+  }
+
+  std::string name_;
+  console::RealClock clock_;
+  NatsLink link_;
+  NatsOutbox outbox_;
+  RoomChannel channel_;
+  RoomTerminal terminal_;
+  RoomSink sink_;
+  Token opener_;
+  std::mutex mutex_;
+  Seats seats_;
+  bool ended_ = false;
+  std::string why_;
+  bool running_ = false;  // the game's thread only
+  std::atomic<bool> done_ = false;
+};
+
+}  // namespace
+
+int RunRoom(const RoomPlan& plan) {
+  // The stop signals wait for the pinger; every thread made from here on,
+  // the library's too, keeps them blocked.
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  try {
+    Room room(plan);
+    return room.Play(stops);
+  } catch (const NatsError& failure) {
+    std::fprintf(stderr, "lettervloed-room: %s\n", failure.what());
+    return 1;
+  }
+}
+
+}  // namespace room

@@ -1,0 +1,70 @@
+// The seats of one room and who holds them: the opener's seat 1, seats 2..4
+// in the order players join, then watchers. A token names its holder; a
+// holder not heard from for kAwayAfter is away until heard again, and keeps
+// the seat: the same token takes it back. Pure: the time is passed in; the
+// caller serializes the calls.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <vector>
+
+#include "console/clock.hpp"
+#include "console/room/room_messages.hpp"
+#include "room/seat_rules.hpp"
+
+namespace room {
+
+using namespace std::chrono_literals;
+
+inline constexpr console::Nanos kAwayAfter = 10s;
+inline constexpr int kMaxWatchers = 32;
+// Keys a seat may send: this many at once, and this many more each second.
+inline constexpr int kKeyBurst = 20;
+inline constexpr int kKeysPerSecond = 20;
+
+inline constexpr char kRoomFull[] = "de kamer is vol";
+
+class Seats {
+ public:
+  Seats(const console::room::Token& opener, console::Nanos now);
+
+  // A seat for a joiner: the one its kept token holds, else the next free
+  // one, else a watcher's place (`fresh` becomes its token), else a refusal.
+  console::room::Reply Join(const console::room::JoinRequest& request,
+                            const console::room::Token& fresh, console::Nanos now);
+
+  // The seat `token` holds: 1..4, 0 for a watcher, -1 for none.
+  int SeatOf(const console::room::Token& token) const;
+
+  // The holder of `token` was heard from (a key or a heartbeat).
+  void Heard(const console::room::Token& token, console::Nanos now);
+  // It left: away at once, its seat kept for its token.
+  void Leave(const console::room::Token& token);
+  // How many of `count` keys of `seat` the rate lets through now.
+  int Admit(int seat, int count, console::Nanos now);
+
+  // Seats whose player is here now.
+  SeatsHeld Held(console::Nanos now) const;
+  // The last time anyone was heard from.
+  console::Nanos LastHeard() const { return last_heard_; }
+
+ private:
+  struct Holder {
+    console::room::Token token{};
+    console::Nanos heard{};
+    bool left = false;
+    bool Here(console::Nanos now) const { return !left && now - heard < kAwayAfter; }
+  };
+  struct Rate {
+    double keys = kKeyBurst;
+    console::Nanos at{};
+  };
+
+  std::array<std::optional<Holder>, game::kMaxPlayers + 1> seats_{};
+  std::array<Rate, game::kMaxPlayers + 1> rates_{};
+  std::vector<Holder> watchers_;
+  console::Nanos last_heard_{};
+};
+
+}  // namespace room

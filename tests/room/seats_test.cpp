@@ -1,0 +1,80 @@
+#include "room/seats.hpp"
+
+#include <gtest/gtest.h>
+
+namespace room {
+namespace {
+
+using console::Nanos;
+using console::room::JoinRequest;
+using console::room::Refused;
+using console::room::Reply;
+using console::room::Seated;
+using console::room::Token;
+
+Token T(std::uint8_t n) {
+  Token token{};
+  token.fill(n);
+  return token;
+}
+
+int SeatIn(const Reply& reply) {
+  const auto* seated = std::get_if<Seated>(&reply);
+  return seated ? seated->seat : -1;
+}
+
+// Joiners take seats 2, 3, 4 in order, then watch; a kept token takes its
+// seat back; past the watchers' bound the room is full.
+TEST(Seats, JoinersSitInOrderThenWatchUntilTheRoomIsFull) {
+  Seats seats(T(1), Nanos(0));
+  EXPECT_EQ(SeatIn(seats.Join({}, T(2), Nanos(0))), 2);
+  EXPECT_EQ(SeatIn(seats.Join({}, T(3), Nanos(0))), 3);
+  EXPECT_EQ(SeatIn(seats.Join({}, T(4), Nanos(0))), 4);
+  for (int w = 0; w < kMaxWatchers; ++w) {
+    EXPECT_EQ(SeatIn(seats.Join({}, T(static_cast<std::uint8_t>(10 + w)), Nanos(0))), 0);
+  }
+  const Reply full = seats.Join({}, T(200), Nanos(0));
+  ASSERT_TRUE(std::holds_alternative<Refused>(full));
+  EXPECT_EQ(std::get<Refused>(full).why, kRoomFull);
+  // Back with its token, seat 3 is seat 3 again, full or not.
+  EXPECT_EQ(SeatIn(seats.Join(JoinRequest{T(3)}, T(201), Nanos(0))), 3);
+  // A token the room never gave takes nothing it names.
+  EXPECT_EQ(seats.SeatOf(T(99)), -1);
+  EXPECT_EQ(seats.SeatOf(T(1)), 1);
+  // Watchers not heard from make room for new ones.
+  EXPECT_EQ(SeatIn(seats.Join({}, T(202), kAwayAfter)), 0);
+}
+
+TEST(Seats, ASeatIsHeldWhileHeardFromAndNotLeft) {
+  Seats seats(T(1), Nanos(0));
+  seats.Join({}, T(2), Nanos(0));
+  const Nanos later = kAwayAfter - Nanos(1);
+  EXPECT_EQ(seats.Held(later), (SeatsHeld{false, true, true, false, false}));
+  EXPECT_EQ(seats.Held(kAwayAfter), (SeatsHeld{false, false, false, false, false}));
+  seats.Heard(T(2), kAwayAfter);
+  EXPECT_EQ(seats.Held(kAwayAfter), (SeatsHeld{false, false, true, false, false}));
+  seats.Leave(T(2));
+  EXPECT_FALSE(seats.Held(kAwayAfter)[2]);
+  EXPECT_EQ(seats.SeatOf(T(2)), 2);  // kept for its token
+  seats.Heard(T(2), kAwayAfter);
+  EXPECT_TRUE(seats.Held(kAwayAfter)[2]);
+}
+
+// A burst of keys, then the rate a second; a flood gets no further.
+TEST(Seats, KeysAreLetThroughAtTheirRate) {
+  Seats seats(T(1), Nanos(0));
+  const Nanos t0 = std::chrono::seconds(100);
+  EXPECT_EQ(seats.Admit(1, 10000, t0), kKeyBurst);
+  EXPECT_EQ(seats.Admit(1, 10000, t0), 0);
+  EXPECT_EQ(seats.Admit(1, 10000, t0 + std::chrono::milliseconds(500)), kKeysPerSecond / 2);
+  EXPECT_EQ(seats.Admit(2, 3, t0), 3);  // another seat's rate is its own
+  int admitted = 0;
+  for (int ms = 1; ms <= 1000; ++ms)
+    admitted += seats.Admit(1, 10, t0 + std::chrono::milliseconds(500 + ms));
+  EXPECT_LE(admitted, kKeysPerSecond + 1);
+  EXPECT_GE(admitted, kKeysPerSecond - 1);
+  EXPECT_EQ(seats.Admit(0, 1, t0), 0);
+}
+
+}  // namespace
+}  // namespace room
