@@ -29,6 +29,7 @@
 #include "console/room/room_messages.hpp"
 #include "console/screen_cells.hpp"
 #include "room/nats_link.hpp"
+#include "room/room_code.hpp"
 #include "room/subjects.hpp"
 #include "tests/support/loopback_nats.hpp"
 #include "tests/support/proc_threads.hpp"
@@ -120,14 +121,15 @@ struct OpenedRoom {
 };
 
 OpenedRoom OpenRoom(room::NatsLink& link) {
-  const room::NatsReply reply = link.Request(room::kOpenSubject, Encode(OpenRequest{}), 5000);
+  const Token pad = room::NewToken();
+  const room::NatsReply reply = link.Request(room::kOpenSubject, Encode(OpenRequest{pad}), 5000);
   if (reply.outcome != room::NatsReply::Outcome::kAnswered) Fail("no referee opened a room");
   const Decoded<Reply> decoded = DecodeReply(reply.data);
   const auto* opened = decoded.message ? std::get_if<Opened>(&*decoded.message) : nullptr;
   if (opened == nullptr) Fail("the referee refused a room");
   std::string name = opened->code;
   std::erase(name, '-');
-  return {name, opened->token};
+  return {name, Masked(opened->token, pad)};
 }
 
 void Type(room::NatsLink& link, const OpenedRoom& room, const console::Text& key) {
