@@ -248,7 +248,7 @@ class ThinScreen {
 // The seat, or the message why there is none.
 std::optional<Seated> TakeSeat(room::NatsLink& link, const std::string& name,
                                const std::string& token_path) {
-  const Token pad = room::NewToken();
+  const Token pad = room::NewToken();  // as in RunOpen
   const room::NatsReply reply = link.Request(
       room::JoinSubject(name), Encode(JoinRequest{pad, KeptToken(token_path)}), kRequestMs);
   if (reply.outcome == room::NatsReply::Outcome::kNoResponders) {

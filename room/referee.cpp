@@ -113,11 +113,11 @@ class Referee {
     argv.push_back(nullptr);
     // The opener's pad in the room's environment, which only its user reads
     // (the command line any user of the host may).
-    std::string pad = std::string(kPadVariable) + "=" + TokenHex(request.message->pad);
+    const std::string named = std::string(kPadVariable) + "=";
+    std::string pad = named + TokenHex(request.message->pad);
     std::vector<char*> environment = {pad.data()};
     for (char** variable = environ; *variable != nullptr; ++variable) {
-      if (std::string_view(*variable).starts_with(kPadVariable)) continue;
-      environment.push_back(*variable);
+      if (!std::string_view(*variable).starts_with(named)) environment.push_back(*variable);
     }
     environment.push_back(nullptr);
     // The room starts with no signal blocked, as a program does.
