@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +216,16 @@ Options Parse(int argc, char** argv) {
 void OneRoom(const std::string& url, const Options& options) {
   room::NatsLink link(url);
   const OpenedRoom opened = OpenRoom(link);
+  // Seat 1 beats as its client does: never away, no seating in a turn.
+  std::jthread beat([&](const std::stop_token& stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    do {
+      link.Publish(room::SeatSubject(opened.name),
+                   Encode(SeatMessage{SeatKind::kHeartbeat, opened.token, {}}));
+    } while (!wake.wait_for(lock, stop, 2s, [&] { return stop.stop_requested(); }));
+  });
   std::vector<std::unique_ptr<Watcher>> watchers;
   for (int i = 0; i < options.clients; ++i) {
     watchers.push_back(std::make_unique<Watcher>(url, opened.name));
