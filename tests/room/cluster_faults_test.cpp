@@ -76,7 +76,8 @@ TEST_F(RoomOnCluster, ANodeKilledMidTurnLeavesTheTurnGoingOn) {
   StartReferee({"--replicas", "3"});
   // A second referee on another node, for rooms opened there.
   support::ChildProcess second(
-      support::Command{{LETTERVLOED_ROOM_PATH, "--server", NodeUrl(1), "--replicas", "3"}});
+      support::Command{.argv = {LETTERVLOED_ROOM_PATH, "--server", NodeUrl(1), "--replicas", "3"},
+                       .own_group = true});
   StartGameOfTwo();
   e2e::TmuxSession& one = *clients_[0];
   one.SendKeys({"x"});
