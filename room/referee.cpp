@@ -11,9 +11,11 @@
 #include <set>
 #include <vector>
 
+#include "console/curses/real_clock.hpp"
 #include "room/nats_link.hpp"
 #include "room/room_code.hpp"
 #include "room/subjects.hpp"
+#include "room/token_bucket.hpp"
 
 extern char** environ;
 
@@ -96,7 +98,8 @@ class Referee {
   void OnOpen(const NatsMessage& m) {
     if (!DecodeOpen(m.data).message || m.reply.empty()) return;
     const std::lock_guard lock(mutex_);
-    if (static_cast<int>(rooms_.size()) >= plan_.most_rooms) {
+    if (static_cast<int>(rooms_.size()) >= plan_.most_rooms ||
+        opens_.Take(1, console::RealClock::ReadMonotonic()) == 0) {
       link_.Publish(std::string(m.reply), Encode(Reply(Refused{kNoRoomFree})));
       return;
     }
@@ -138,6 +141,7 @@ class Referee {
   NatsLink link_;
   std::mutex mutex_;
   std::set<pid_t> rooms_;
+  TokenBucket opens_{kOpenBurst, kOpensPerSecond};
   bool draining_ = false;
   NatsLink::Subscription* taking_ = nullptr;  // the main thread's
 };

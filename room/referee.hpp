@@ -9,6 +9,10 @@ namespace room {
 
 inline constexpr int kDefaultMostRooms = 2000;
 inline constexpr char kNoRoomFree[] = "er is nu geen kamer vrij";
+// Rooms a referee opens: this many at once, and this many more each second;
+// a request beyond is refused as when no room is free.
+inline constexpr int kOpenBurst = 10;
+inline constexpr int kOpensPerSecond = 2;
 
 struct RefereePlan {
   std::string server;

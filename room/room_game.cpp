@@ -116,6 +116,8 @@ class Room {
       const std::lock_guard lock(mutex_);
       reply = seats_.Join(*request.message, NewToken(), Monotonic());
     }
+    const auto* seated = std::get_if<Seated>(&reply);
+    if (seated != nullptr && seated->seat == 1) opener_came_ = true;
     link_.Publish(std::string(m.reply), Encode(reply));
   }
 
@@ -130,6 +132,7 @@ class Room {
       const std::lock_guard lock(mutex_);
       seat = seats_.SeatOf(message.token);
       if (seat < 0) return;  // no seat's token: nothing at all
+      if (seat == 1) opener_came_ = true;
       if (message.kind == SeatKind::kLeave) {
         seats_.Leave(message.token);
       } else {
@@ -144,7 +147,8 @@ class Room {
     }
   }
 
-  // Once a second: the room lives; a stop signal or an idle room ends it.
+  // Once a second: the room lives; a stop signal, an opener who never came
+  // or an idle room ends it.
   // Every few seconds the whole screen is kept again, as a keep is sent
   // without waiting for JetStream's answer and is lost while a cluster's
   // store chooses a new leader.
@@ -163,6 +167,7 @@ class Room {
         last = seats_.LastHeard();
       }
       if (Monotonic() - last > std::chrono::seconds(kIdleLifetimeSeconds)) EndWith(kIdle);
+      if (!opener_came_ && pings > kOpenerWithinSeconds) EndWith(kOpenerNeverCame);
     }
   }
 
@@ -193,6 +198,7 @@ class Room {
   Seats seats_;
   bool ended_ = false;
   std::string why_;
+  std::atomic<bool> opener_came_ = false;
   bool running_ = false;  // the game's thread only
   std::atomic<bool> done_ = false;
 };
