@@ -150,8 +150,9 @@ class ThinScreen {
       Follow(Monotonic() - inbox_.Heard());
       for (const std::string& bytes : arrived) Apply(bytes);
       if (!ending_.empty()) break;
+      // A key typed while the link is lost is dropped, not sent late.
       const console::Text key = console::ReadKey();
-      if (!key.empty() && seat_.seat >= 1) SendKey(key);
+      if (!key.empty() && seat_.seat >= 1 && !lost_shown_) SendKey(key);
     }
     console::CloseConsole();
     return ending_ == room::kConnectionLost ? 1 : 0;

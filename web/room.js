@@ -260,7 +260,10 @@ export async function joinRoom({server, code, screen, shared, lost, ended}) {
     code: shownCode(name),
     /** @param {Uint8Array} key the key's bytes as the program reads it */
     sendKey(key) {
-      if (seat >= 1 && !over) nc.publish(seatSubject, messages.encodeSeat('K', token, [key]));
+      // A key typed while the link is lost is dropped, not sent late.
+      if (seat >= 1 && !over && !silent) {
+        nc.publish(seatSubject, messages.encodeSeat('K', token, [key]));
+      }
     },
   };
 }

@@ -144,12 +144,17 @@ TEST_F(LinkCut, ACutOffSeatComesBackToItsSeatAndTheGamePlaysToItsResults) {
       } else if (round == 1 && player == 2) {
         const auto cut_at = std::chrono::steady_clock::now();
         CutWhile(two, [&] {
+          // The opener's key is nobody's; seat 2's, typed while its link
+          // is lost, is dropped, not sent once the link is back.
           one.SendKeys({"x"});
+          two.SendKeys({"x"});
           std::this_thread::sleep_for(300ms);
           EXPECT_TRUE(RefereeShows(prompt, 0ms)) << "the opener's key counted for seat 2";
           std::this_thread::sleep_until(cut_at + 8s);
         });
         ExpectAllShow(prompt, 10s);
+        std::this_thread::sleep_for(500ms);
+        ExpectAllShow(prompt);
         points[2] += PlayByTheMarks(two);
       } else if (round == 2 && player == 2) {
         const auto cut_at = std::chrono::steady_clock::now();
