@@ -29,7 +29,10 @@ constexpr int kWake = SIGUSR1;
 
 class Referee {
  public:
-  explicit Referee(const RefereePlan& plan) : plan_(plan), link_(plan.server) {
+  explicit Referee(const RefereePlan& plan)
+      : plan_(plan),
+        link_(plan.server),
+        opens_(kOpenBurstSeconds * plan.open_rate, plan.open_rate) {
     Admit();
     link_.Flush(2000);
   }
@@ -141,7 +144,7 @@ class Referee {
   NatsLink link_;
   std::mutex mutex_;
   std::set<pid_t> rooms_;
-  TokenBucket opens_{kOpenBurst, kOpensPerSecond};
+  TokenBucket opens_;
   bool draining_ = false;
   NatsLink::Subscription* taking_ = nullptr;  // the main thread's
 };

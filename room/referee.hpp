@@ -9,10 +9,11 @@ namespace room {
 
 inline constexpr int kDefaultMostRooms = 2000;
 inline constexpr char kNoRoomFree[] = "er is nu geen kamer vrij";
-// Rooms a referee opens: this many at once, and this many more each second;
-// a request beyond is refused as when no room is free.
-inline constexpr int kOpenBurst = 10;
-inline constexpr int kOpensPerSecond = 2;
+// Rooms a referee opens: kOpenBurstSeconds' worth at once, and
+// --open-rate more each second; a request beyond is refused as when no
+// room is free.
+inline constexpr int kDefaultOpenRate = 2;
+inline constexpr int kOpenBurstSeconds = 5;
 
 struct RefereePlan {
   std::string server;
@@ -20,7 +21,8 @@ struct RefereePlan {
   int most_rooms = kDefaultMostRooms;
   // How long SIGTERM lets the rooms playing go on, taking no new one.
   int drain_seconds = 0;
-  int replicas = 1;  // of the rooms' whole screens in JetStream
+  int replicas = 1;                  // of the rooms' whole screens in JetStream
+  int open_rate = kDefaultOpenRate;  // rooms a second
 };
 
 // Answers "open a room" as one of the queue group while it has a room free.

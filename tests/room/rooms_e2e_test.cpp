@@ -437,8 +437,9 @@ TEST_F(RoomOnLoopback, RoomsOpenedInALoopAreBoundedAndCloseWhenNobodyComes) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const int opened = replies.count["opened"];
-  EXPECT_GE(opened, kOpenBurst);
-  EXPECT_LE(opened, kOpenBurst + static_cast<int>(seconds * kOpensPerSecond) + 1);
+  const int burst = kOpenBurstSeconds * kDefaultOpenRate;
+  EXPECT_GE(opened, burst);
+  EXPECT_LE(opened, burst + static_cast<int>(seconds * kDefaultOpenRate) + 1);
   EXPECT_GT(replies.count[kNoRoomFree], 100) << "the loop was too slow to hit the bound";
   EXPECT_EQ(replies.count.size(), 2u) << "a reply neither a room nor a refusal";
   std::size_t rooms = support::ChildrenOf(referee_->Pid()).size();
