@@ -34,9 +34,11 @@ function roomsMissing() {
 
 // The process groups of the children started here: each child leads one
 // (a referee's rooms are in its group), and each is killed on node's way
-// out too: its exit, SIGINT or SIGTERM, an uncaught error.
+// out too: its exit, SIGINT or SIGTERM, an uncaught error; so is what the
+// tests hand to onExit (synchronous calls, such as ending a tmux server).
 const groups = new Set();
-function killGroups() {
+const atExit = [];
+function endAll() {
   for (const pid of groups) {
     try {
       process.kill(-pid, 'SIGKILL');
@@ -45,15 +47,24 @@ function killGroups() {
     }
   }
   groups.clear();
+  for (const end of atExit.splice(0)) {
+    try {
+      end();
+    } catch {
+      // gone already
+    }
+  }
 }
-process.on('exit', killGroups);
-process.on('uncaughtExceptionMonitor', killGroups);
+process.on('exit', endAll);
+process.on('uncaughtExceptionMonitor', endAll);
 for (const signal of ['SIGINT', 'SIGTERM']) {
   process.once(signal, () => {
-    killGroups();
+    endAll();
     process.kill(process.pid, signal);
   });
 }
+/** @param {() => void} end */
+const onExit = (end) => atExit.push(end);
 
 // A child process in a group of its own, the group killed (SIGKILL) by the
 // cleanups: {pid, output()}.
@@ -122,4 +133,4 @@ async function startRooms(cleanups) {
   return {dir, nats, ws, link, kv, referee: referee.pid};
 }
 
-module.exports = {roomCodec, roomsMissing, child, startRooms, sleep};
+module.exports = {roomCodec, roomsMissing, child, onExit, startRooms, sleep};
