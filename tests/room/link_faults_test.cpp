@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <string>
@@ -103,10 +104,12 @@ class LinkCut : public RoomOnLoopback {
   }
 
   // Cuts the relay until `mend` is done; the cut terminal says it lost the
-  // link on its bottom row within 5 s, and after the cut it shows the
-  // referee's screen again, that line gone.
+  // link on its bottom row within 5 s, and once the relay is mended it
+  // shows the referee's screen again, that line gone, within 5 s. Prints
+  // how long each took.
   void CutWhile(e2e::TmuxSession& cut, const std::function<void()>& mend) {
     relay_->Cut();
+    const auto cut_at = std::chrono::steady_clock::now();
     EXPECT_TRUE(cut.WaitFor(
         [](const std::vector<std::string>& rows) {
           return rows.size() == console::kRows &&
@@ -114,9 +117,22 @@ class LinkCut : public RoomOnLoopback {
         },
         5s))
         << cut.Dump();
+    const auto told = std::chrono::steady_clock::now() - cut_at;
     EXPECT_EQ(cut.Format("#{alternate_on}"), "1") << "the terminal was handed back";
     mend();
     relay_->Mend();
+    const auto mended_at = std::chrono::steady_clock::now();
+    bool same = false;
+    while (!same && std::chrono::steady_clock::now() < mended_at + 5s) {
+      same = WithoutBlankEnd(cut.Rows()) == RefereeRows();
+      if (!same) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(same) << cut.Dump();
+    const auto back = std::chrono::steady_clock::now() - mended_at;
+    std::printf("cut for %.1f s: the line after %.0f ms, the referee's screen %.0f ms after\n",
+                std::chrono::duration<double>(mended_at - cut_at).count(),
+                std::chrono::duration<double, std::milli>(told).count(),
+                std::chrono::duration<double, std::milli>(back).count());
   }
 
   std::unique_ptr<support::TcpRelay> relay_;
