@@ -436,7 +436,7 @@ class Host {
     for (int i = 0; i < (options.cluster ? 2 : 1); ++i) {
       referees_.push_back(std::make_unique<support::ChildProcess>(
           support::Command{{program, "--server", urls_[static_cast<std::size_t>(i)], "--rooms",
-                            most, "--replicas", replicas}}));
+                            most, "--replicas", replicas, "--open-rate", most}}));
     }
     room::NatsLink probe(ClientUrl());
     for (int tries = 0; tries < 100; ++tries) {

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +33,17 @@ using namespace std::chrono_literals;
 using namespace console::room;
 using console::Nanos;
 
-// The referee pings once a second: this long without a word, it is gone.
+// The referee pings once a second: this long without a word, the link is
+// lost, and the screen says so while the client goes on trying (the
+// library reconnects, the heartbeats go on); this long, it is gone.
 constexpr Nanos kLostAfter = 3s;
+constexpr Nanos kGoneAfter = 60s;
 constexpr Nanos kHeartbeatEvery = 2s;
 constexpr int kRequestMs = 3000;
+// The lost link's line: the bottom row, in the message box's colours
+// (bright white on red), short of column 80 as the game's screens are.
+constexpr int kLostRow = console::kRows;
+constexpr std::uint8_t kLostAttr = 0x4F;
 
 // Where a seat's token is kept, so that joining again takes the seat back:
 // $XDG_STATE_HOME/lettervloed/kamers/NAME (or ~/.local/state/...).
@@ -140,17 +147,43 @@ class ThinScreen {
     } stop{*this, beat};
     Reload();
     for (;;) {
-      for (const std::string& bytes : inbox_.Take()) Apply(bytes);
-      if (lost_ && ending_.empty()) ending_ = room::kConnectionLost;
+      const std::deque<std::string> arrived = inbox_.Take();
+      Follow(Monotonic() - inbox_.Heard());
+      for (const std::string& bytes : arrived) Apply(bytes);
       if (!ending_.empty()) break;
+      // A key typed while the link is lost is dropped, not sent late.
       const console::Text key = console::ReadKey();
-      if (!key.empty() && seat_.seat >= 1) SendKey(key);
+      if (!key.empty() && seat_.seat >= 1 && !lost_shown_) SendKey(key);
     }
     console::CloseConsole();
     return ending_ == room::kConnectionLost ? 1 : 0;
   }
 
  private:
+  // After `quiet` without a word from the room: the lost link's line over
+  // the screen, gone again with the screen read whole once the room speaks;
+  // or the end, when it stayed silent too long.
+  void Follow(Nanos quiet) {
+    if (quiet > kGoneAfter) {
+      if (ending_.empty()) ending_ = room::kConnectionLost;
+    } else if (quiet > kLostAfter && !lost_shown_) {
+      lost_shown_ = true;
+      console::ScreenCells shown = cells_;
+      const std::string line = room::kConnectionLost;
+      for (int col = 1; col < console::kCols; ++col) {
+        const std::size_t at = static_cast<std::size_t>(col - 2);
+        const bool text = col >= 2 && at < line.size();
+        shown[console::CellIndex(kLostRow, col)] = {
+            static_cast<std::uint8_t>(text ? line[at] : ' '), kLostAttr};
+      }
+      console::WriteScreenCells(shown);
+    } else if (quiet <= kLostAfter && lost_shown_) {
+      lost_shown_ = false;
+      console::WriteScreenCells(cells_);
+      Reload();
+    }
+  }
+
   // The whole screen, as the room keeps it, unless it is older than ours.
   void Reload() {
     const std::optional<std::string> whole = link_.Get(name_);
@@ -213,10 +246,8 @@ class ThinScreen {
                       Encode(SeatMessage{SeatKind::kHeartbeat, seat_.token, {}}));
         sent = now;
       }
-      if (now - inbox_.Heard() > kLostAfter && !lost_) {
-        lost_ = true;
-        inbox_.Wake();
-      }
+      // While the room is silent the screen's loop looks again each time.
+      if (now - inbox_.Heard() > kLostAfter) inbox_.Wake();
       beat_wake_.wait_for(lock, 250ms);
     }
   }
@@ -239,7 +270,7 @@ class ThinScreen {
   ScreenOrder order_;
   std::vector<std::string> shared_;
   std::string ending_;
-  std::atomic<bool> lost_ = false;
+  bool lost_shown_ = false;
   std::mutex beat_mutex_;
   std::condition_variable beat_wake_;
   bool leaving_ = false;
@@ -299,8 +330,26 @@ int RunOpen(JoinPlan plan) {
         "Druk op Enter om te beginnen.\n",
         opened->code.c_str(), opened->code.c_str(), plan.server.c_str(), opened->code.c_str());
     std::fflush(stdout);
-    // The code stays on the screen until the opener has read it.
+    // The code stays on the screen until the opener has read it; the room
+    // hears from its opener meanwhile, as it closes when it does not.
+    const std::string seat = room::SeatSubject(room::RoomCodeName(*code));
+    const std::string beat = Encode(SeatMessage{SeatKind::kHeartbeat, opened->token, {}});
+    std::mutex mutex;
+    std::condition_variable read;
+    bool done = false;
+    std::thread beater([&] {
+      std::unique_lock lock(mutex);
+      do {
+        link.Publish(seat, beat);
+      } while (!read.wait_for(lock, kHeartbeatEvery, [&] { return done; }));
+    });
     for (int c = 0; c != '\n' && c != EOF;) c = std::getchar();
+    {
+      const std::lock_guard lock(mutex);
+      done = true;
+    }
+    read.notify_one();
+    beater.join();
     plan.code = opened->code;
   } catch (const room::NatsError& failure) {
     std::fprintf(stderr, "lettervloed: %s\n", failure.what());
@@ -324,7 +373,8 @@ int RunJoin(JoinPlan plan) {
     sigaddset(&signals, s);
   pthread_sigmask(SIG_BLOCK, &signals, &before);
   try {
-    room::NatsLink link(plan.server);
+    room::NatsLink link(plan.server, {},
+                        std::chrono::duration_cast<std::chrono::milliseconds>(kGoneAfter));
     const std::optional<Seated> seat = TakeSeat(link, name, TokenPath(name));
     if (!seat) return 1;
     if (seat->seat >= 1) {

@@ -1,6 +1,6 @@
 // lettervloed-room: the referee of rooms on NATS.
 //   lettervloed-room [--server URL] [--rooms N] [--drain SECONDS] [--replicas R]
-//                                                   take rooms, each in a process
+//                    [--open-rate M]                take rooms, each in a process
 //   LETTERVLOED_ROOM_PAD=HEX lettervloed-room --server URL --room CODE --reply SUBJECT
 //                                                   play one room (the referee runs this)
 #include <unistd.h>
@@ -20,10 +20,12 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: lettervloed-room [--server URL] [--rooms N] [--drain SECONDS] [--replicas R]\n"
+    "                        [--open-rate M]\n"
     "Takes requests to open Lettervloed rooms on the NATS server at URL\n"
     "(default nats://127.0.0.1:4222; several, comma-separated, for a cluster)\n"
-    "and plays at most N rooms at once. SIGTERM with --drain takes no new\n"
-    "room and lets those playing go on for at most SECONDS before it ends them.\n"
+    "and plays at most N rooms at once, opening 5 x M at once and M a second\n"
+    "more (default 2). SIGTERM with --drain takes no new room and lets those\n"
+    "playing go on for at most SECONDS before it ends them.\n"
     "On a cluster, R servers keep the rooms' whole screens (when first made).\n";
 
 std::string ThisProgram(const char* argv0) {
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
     } else if (args[i] == "--replicas" && has_value) {
       referee.replicas = std::atoi(args[++i].c_str());
       if (referee.replicas < 1 || referee.replicas > 5) return Usage();
+    } else if (args[i] == "--open-rate" && has_value) {
+      referee.open_rate = std::atoi(args[++i].c_str());
+      if (referee.open_rate < 1) return Usage();
     } else if (args[i] == "--room" && has_value) {
       code = args[++i];
     } else if (args[i] == "--reply" && has_value) {

@@ -46,7 +46,7 @@ void NatsLink::OnClosed(natsConnection*, void* closure) {
   watch.told.notify_all();
 }
 
-NatsLink::NatsLink(const std::string& url, Closed closed) {
+NatsLink::NatsLink(const std::string& url, Closed closed, std::chrono::milliseconds reconnect_for) {
   close_watch_.closed = std::move(closed);
   natsOptions* options = nullptr;
   Check(natsOptions_Create(&options), "NATS");
@@ -73,8 +73,10 @@ NatsLink::NatsLink(const std::string& url, Closed closed) {
   // flusher thread: a key is on every screen 1.5 ms sooner, and a room has a
   // thread less. Room messages are small; the socket's buffer takes them.
   Check(natsOptions_SetSendAsap(options, true), "NATS");
-  Check(natsOptions_SetReconnectWait(options, 250), "NATS");
-  Check(natsOptions_SetMaxReconnect(options, 40), "NATS");
+  constexpr std::chrono::milliseconds kReconnectWait{250};
+  Check(natsOptions_SetReconnectWait(options, kReconnectWait.count()), "NATS");
+  Check(natsOptions_SetMaxReconnect(options, static_cast<int>(reconnect_for / kReconnectWait)),
+        "NATS");
   Check(natsOptions_SetClosedCB(options, OnClosed, &close_watch_), "NATS");
   Check(natsConnection_Connect(&connection_, options), "NATS server " + url);
 }

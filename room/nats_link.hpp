@@ -3,6 +3,7 @@
 // by the library. The referee and the terminal client share it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ struct __kvStore;
 namespace room {
 
 inline constexpr char kDefaultServer[] = "nats://127.0.0.1:4222";
+// How long the library goes on reconnecting to a lost server by default.
+inline constexpr std::chrono::milliseconds kReconnectFor{10000};
 
 class NatsError : public std::runtime_error {
  public:
@@ -47,8 +50,10 @@ class NatsLink {
   using Closed = std::function<void()>;
 
   // Connects to `url` ("nats://host:port", or several, comma-separated);
-  // throws NatsError when no server answers.
-  explicit NatsLink(const std::string& url, Closed closed = {});
+  // throws NatsError when no server answers. A lost connection is tried
+  // again for `reconnect_for` before the link is closed.
+  explicit NatsLink(const std::string& url, Closed closed = {},
+                    std::chrono::milliseconds reconnect_for = kReconnectFor);
   ~NatsLink();
   NatsLink(const NatsLink&) = delete;
   NatsLink& operator=(const NatsLink&) = delete;

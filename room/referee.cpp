@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/curses/real_clock.hpp"
 #include "room/nats_link.hpp"
 #include "room/room_code.hpp"
 #include "room/subjects.hpp"
+#include "room/token_bucket.hpp"
 
 extern char** environ;
 
@@ -29,7 +31,10 @@ constexpr int kWake = SIGUSR1;
 
 class Referee {
  public:
-  explicit Referee(const RefereePlan& plan) : plan_(plan), link_(plan.server) {
+  explicit Referee(const RefereePlan& plan)
+      : plan_(plan),
+        link_(plan.server),
+        opens_(kOpenBurstSeconds * plan.open_rate, plan.open_rate) {
     Admit();
     link_.Flush(2000);
   }
@@ -99,7 +104,8 @@ class Referee {
     const Decoded<OpenRequest> request = DecodeOpen(m.data);
     if (!request.message || m.reply.empty()) return;
     const std::lock_guard lock(mutex_);
-    if (static_cast<int>(rooms_.size()) >= plan_.most_rooms) {
+    if (static_cast<int>(rooms_.size()) >= plan_.most_rooms ||
+        opens_.Take(1, console::RealClock::ReadMonotonic()) == 0) {
       link_.Publish(std::string(m.reply), Encode(Reply(Refused{kNoRoomFree})));
       return;
     }
@@ -150,6 +156,7 @@ class Referee {
   NatsLink link_;
   std::mutex mutex_;
   std::set<pid_t> rooms_;
+  TokenBucket opens_;
   bool draining_ = false;
   NatsLink::Subscription* taking_ = nullptr;  // the main thread's
 };

@@ -11,6 +11,11 @@ inline constexpr int kDefaultMostRooms = 2000;
 inline constexpr char kNoRoomFree[] = "er is nu geen kamer vrij";
 // Where the referee hands a room its opener's pad (32 hex digits).
 inline constexpr char kPadVariable[] = "LETTERVLOED_ROOM_PAD";
+// Rooms a referee opens: kOpenBurstSeconds' worth at once, and
+// --open-rate more each second; a request beyond is refused as when no
+// room is free.
+inline constexpr int kDefaultOpenRate = 2;
+inline constexpr int kOpenBurstSeconds = 5;
 
 struct RefereePlan {
   std::string server;
@@ -18,7 +23,8 @@ struct RefereePlan {
   int most_rooms = kDefaultMostRooms;
   // How long SIGTERM lets the rooms playing go on, taking no new one.
   int drain_seconds = 0;
-  int replicas = 1;  // of the rooms' whole screens in JetStream
+  int replicas = 1;                  // of the rooms' whole screens in JetStream
+  int open_rate = kDefaultOpenRate;  // rooms a second
 };
 
 // Answers "open a room" as one of the queue group while it has a room free.

@@ -147,6 +147,7 @@ class Room {
     // with the joiner's pad.
     if (auto* seated = std::get_if<Seated>(&reply)) {
       seated->token = Masked(seated->token, request.message->pad);
+      if (seated->seat == 1) opener_came_ = true;
     }
     link_.Publish(std::string(m.reply), Encode(reply));
   }
@@ -162,6 +163,7 @@ class Room {
       const std::lock_guard lock(mutex_);
       seat = seats_.SeatOf(message.token);
       if (seat < 0) return;  // no seat's token: nothing at all
+      if (seat == 1) opener_came_ = true;
       if (message.kind == SeatKind::kLeave) {
         seats_.Leave(message.token);
       } else {
@@ -177,7 +179,8 @@ class Room {
     }
   }
 
-  // Once a second: the room lives; a stop signal or an idle room ends it.
+  // Once a second: the room lives; a stop signal, an opener who never came
+  // or an idle room ends it.
   // Every few seconds the whole screen is kept again, as a keep is sent
   // without waiting for JetStream's answer and is lost while a cluster's
   // store chooses a new leader.
@@ -197,6 +200,7 @@ class Room {
         ShowSeating(Monotonic());  // a seat silent too long is away
       }
       if (Monotonic() - last > std::chrono::seconds(kIdleLifetimeSeconds)) EndWith(kIdle);
+      if (!opener_came_ && pings > kOpenerWithinSeconds) EndWith(kOpenerNeverCame);
     }
   }
 
@@ -227,6 +231,7 @@ class Room {
   Seats seats_;
   bool ended_ = false;
   std::string why_;
+  std::atomic<bool> opener_came_ = false;
   bool running_ = false;             // the game's thread only
   int in_play_ = game::kMaxPlayers;  // changed on the game's thread, with the lock held
   std::atomic<bool> done_ = false;

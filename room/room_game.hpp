@@ -11,6 +11,10 @@ namespace room {
 
 // How long a room lives with nobody heard from.
 inline constexpr int kIdleLifetimeSeconds = 15 * 60;
+// How long a room waits for its opener's first word (a heartbeat, a key or
+// the join with its token) before it closes.
+inline constexpr int kOpenerWithinSeconds = 15;
+inline constexpr char kOpenerNeverCame[] = "de kamer is gesloten: speler 1 kwam niet";
 
 struct RoomPlan {
   std::string server;

@@ -71,13 +71,7 @@ void Seats::Leave(const Token& token) {
 
 int Seats::Admit(int seat, int count, Nanos now) {
   if (seat < 1 || seat > game::kMaxPlayers) return 0;
-  Rate& rate = rates_[seat];
-  const double seconds = std::chrono::duration<double>(now - rate.at).count();
-  rate.keys = std::min<double>(kKeyBurst, rate.keys + std::max(0.0, seconds) * kKeysPerSecond);
-  rate.at = now;
-  const int admitted = std::min(count, static_cast<int>(rate.keys));
-  rate.keys -= admitted;
-  return admitted;
+  return rates_[seat].Take(count, now);
 }
 
 SeatsHeld Seats::Held(Nanos now) const {

@@ -12,6 +12,7 @@
 #include "console/clock.hpp"
 #include "console/room/room_messages.hpp"
 #include "room/seat_rules.hpp"
+#include "room/token_bucket.hpp"
 
 namespace room {
 
@@ -60,13 +61,9 @@ class Seats {
     bool left = false;
     bool Here(console::Nanos now) const { return !left && now - heard < kAwayAfter; }
   };
-  struct Rate {
-    double keys = kKeyBurst;
-    console::Nanos at{};
-  };
-
   std::array<std::optional<Holder>, game::kMaxPlayers + 1> seats_{};
-  std::array<Rate, game::kMaxPlayers + 1> rates_{};
+  std::vector<TokenBucket> rates_ =
+      std::vector<TokenBucket>(game::kMaxPlayers + 1, TokenBucket(kKeyBurst, kKeysPerSecond));
   std::vector<Holder> watchers_;
   console::Nanos last_heard_{};
 };

@@ -10,8 +10,12 @@ import * as messages from './room_messages.js';
 export const kRoomGone = 'de kamer bestaat niet meer';
 export const kConnectionLost = 'de verbinding met de kamer is verbroken';
 const kNoReferee = 'er is geen scheidsrechter die een kamer opent';
-// The referee pings once a second: this long without a word, it is gone.
+// The referee pings once a second: this long without a word, the link is
+// lost, and the page says so while it goes on trying (the client
+// reconnects, the heartbeats go on); this long, it is gone.
 const kLostAfterMs = 3000;
+const kGoneAfterMs = 60000;
+const kReconnectWaitMs = 250;
 const kHeartbeatMs = 2000;
 const kRequestMs = 3000;
 const kBucket = 'kamers';
@@ -66,8 +70,16 @@ function keepToken(name, token) {
   }
 }
 
-/** @param {string} server */
-const connect = (server) => wsconnect({servers: server, maxReconnectAttempts: 2});
+/**
+ * @param {string} server
+ * @param {number} reconnectForMs how long a lost connection is tried again
+ */
+const connect = (server, reconnectForMs = 2 * kReconnectWaitMs) =>
+  wsconnect({
+    servers: server,
+    reconnectTimeWait: kReconnectWaitMs,
+    maxReconnectAttempts: Math.ceil(reconnectForMs / kReconnectWaitMs),
+  });
 
 /**
  * A request's decoded reply; throws an Error whose message the page shows.
@@ -113,15 +125,17 @@ export async function openRoom(server) {
 /**
  * Joins the room `code` on `server`: its seat (0: a watcher) and what to
  * call to send a key. `shared(line)` hears the share line of each game,
- * `seated(text)` who sits where each time it changes, `ended(why)` once
- * why the room is over for this page.
+ * `seated(text)` who sits where each time it changes, `lost(why)` that the
+ * room has gone silent (why) or speaks again (null), `ended(why)` once why
+ * the room is over for this page.
  * @param {{server: string, code: string, screen: RoomScreen, shared: (line: string) => void,
- *     seated: (text: string) => void, ended: (why: string) => void}} how
+ *     seated: (text: string) => void, lost: (why: string | null) => void,
+ *     ended: (why: string) => void}} how
  */
-export async function joinRoom({server, code, screen, shared, seated, ended}) {
+export async function joinRoom({server, code, screen, shared, seated, lost, ended}) {
   const name = roomName(code);
   if (name === null) throw new Error(kRoomGone);
-  const nc = await connect(server).catch(() => {
+  const nc = await connect(server, kGoneAfterMs).catch(() => {
     throw new Error(kConnectionLost);
   });
   let reply;
@@ -144,6 +158,7 @@ export async function joinRoom({server, code, screen, shared, seated, ended}) {
   let seq = 0;
   let seatingSeq = 0;
   let heard = performance.now();
+  let silent = false;
   let over = false;
   /** @type {Uint8Array[]} */
   const arrived = [];
@@ -213,10 +228,16 @@ export async function joinRoom({server, code, screen, shared, seated, ended}) {
     else if (m.kind === 'W') showSeating(m);
   }
 
-  // One message at a time, in their order, the whole screen read between.
+  // One message at a time, in their order, the whole screen read between;
+  // after a silence, the whole screen first.
   async function drain() {
     if (reading) return;
     reading = true;
+    if (silent) {
+      silent = false;
+      lost(null);
+      await reload();
+    }
     while (arrived.length > 0) await apply(/** @type {Uint8Array} */ (arrived.shift()));
     reading = false;
   }
@@ -243,7 +264,12 @@ export async function joinRoom({server, code, screen, shared, seated, ended}) {
       nc.publish(seatSubject, messages.encodeSeat('H', token));
       beat = now;
     }
-    if (now - heard > kLostAfterMs) end(kConnectionLost);
+    if (now - heard > kGoneAfterMs) {
+      end(kConnectionLost);
+    } else if (now - heard > kLostAfterMs && !silent) {
+      silent = true;
+      lost(kConnectionLost);
+    }
   }, 250);
   nc.closed().then(() => end(kConnectionLost));
   await nc.flush();
@@ -257,7 +283,10 @@ export async function joinRoom({server, code, screen, shared, seated, ended}) {
     code: shownCode(name),
     /** @param {Uint8Array} key the key's bytes as the program reads it */
     sendKey(key) {
-      if (seat >= 1 && !over) nc.publish(seatSubject, messages.encodeSeat('K', token, [key]));
+      // A key typed while the link is lost is dropped, not sent late.
+      if (seat >= 1 && !over && !silent) {
+        nc.publish(seatSubject, messages.encodeSeat('K', token, [key]));
+      }
     },
   };
 }

@@ -89,6 +89,8 @@ export function setUpTogether(share) {
         planned = true;
         tasks.port2.postMessage(null);
       }
+      // The seat's line, shown again when the room speaks after a silence.
+      let seatNote = note.textContent;
       try {
         const room = await import('./room.js');
         const joined = await room.joinRoom({
@@ -112,6 +114,9 @@ export function setUpTogether(share) {
           seated(text) {
             seating.textContent = text;
           },
+          lost(why) {
+            note.textContent = why === null ? seatNote : `Kamer ${code}: ${why}`;
+          },
           ended(why) {
             seat = null;
             seating.textContent = '';
@@ -119,9 +124,10 @@ export function setUpTogether(share) {
           },
         });
         seat = joined;
-        note.textContent =
+        seatNote =
           `Kamer ${joined.code}: ` +
           (joined.seat >= 1 ? `U bent speler ${joined.seat}` : 'U kijkt mee');
+        note.textContent = seatNote;
       } catch (error) {
         note.textContent = `Kamer ${code}: ${/** @type {Error} */ (error).message}`;
       }

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <chrono>
+#include <map>
+#include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "room/nats_link.hpp"
 #include "room/subjects.hpp"
@@ -58,6 +61,31 @@ class RoomOnCluster : public RoomOnLoopback {
 
   std::string NodeUrl(int i) const { return "nats://127.0.0.1:" + std::to_string(ports_[i]); }
 
+  // The answer of the JetStream API's `call` (as "STREAM.INFO.KV_kamers").
+  static std::string Api(const std::string& call, NatsLink& link) {
+    return link.Request("$JS.API." + call, "", 2000).data;
+  }
+  static std::string Field(const std::string& json, const std::string& pattern) {
+    std::smatch found;
+    return std::regex_search(json, found, std::regex(pattern)) ? std::string(found[1]) : "";
+  }
+
+  // What each stream holds (the buckets are streams): when it was made and
+  // its last message, as its leader tells it.
+  static std::map<std::string, std::pair<std::string, long>> Streams(NatsLink& link) {
+    std::map<std::string, std::pair<std::string, long>> streams;
+    const std::string names = Api("STREAM.NAMES", link);
+    const std::regex name("\"(KV_[A-Za-z0-9_]+)\"");
+    for (auto it = std::sregex_iterator(names.begin(), names.end(), name);
+         it != std::sregex_iterator(); ++it) {
+      const std::string info = Api("STREAM.INFO." + (*it)[1].str(), link);
+      const std::string last = Field(info, "\"last_seq\":(\\d+)");
+      streams[(*it)[1]] = {Field(info, "\"created\":\"([^\"]+)\""),
+                           last.empty() ? -1 : std::stol(last)};
+    }
+    return streams;
+  }
+
   void TearDown() override {
     RoomOnLoopback::TearDown();
     for (auto& node : nodes_) node.reset();
@@ -76,7 +104,8 @@ TEST_F(RoomOnCluster, ANodeKilledMidTurnLeavesTheTurnGoingOn) {
   StartReferee({"--replicas", "3"});
   // A second referee on another node, for rooms opened there.
   support::ChildProcess second(
-      support::Command{{LETTERVLOED_ROOM_PATH, "--server", NodeUrl(1), "--replicas", "3"}});
+      support::Command{.argv = {LETTERVLOED_ROOM_PATH, "--server", NodeUrl(1), "--replicas", "3"},
+                       .own_group = true});
   StartGameOfTwo();
   e2e::TmuxSession& one = *clients_[0];
   one.SendKeys({"x"});
@@ -100,6 +129,67 @@ TEST_F(RoomOnCluster, ANodeKilledMidTurnLeavesTheTurnGoingOn) {
   ExpectAllShow("Speler 2 ...... Druk op een toets", 10s);
   kill(second.Pid(), SIGTERM);  // it ends any room it took
   second.Wait();
+}
+
+// A node restarted with its JetStream store mid-game, the leader of the
+// screens' bucket (not the node the clients are on): the room plays on
+// meanwhile, and afterwards every bucket is the one it was, with all it
+// held, and the restarted node gives the whole screen the clients show.
+TEST_F(RoomOnCluster, ANodeRestartedWithItsStoreLosesNothing) {
+  referee_.reset();
+  StartReferee({"--replicas", "3"});
+  StartGameOfTwo();
+  e2e::TmuxSession& one = *clients_[0];
+  const std::string bucket = "KV_" + std::string(kScreenBucket);
+  std::string leader;
+  for (int tries = 0; tries < 20; ++tries) {
+    leader = Field(Api("STREAM.INFO." + bucket, *link_), "\"leader\":\"(n\\d)\"");
+    if (!leader.empty() && leader != "n0") break;
+    Api("STREAM.LEADER.STEPDOWN." + bucket, *link_);
+    std::this_thread::sleep_for(500ms);
+  }
+  ASSERT_TRUE(!leader.empty() && leader != "n0") << "the bucket's leader: " << leader;
+  const int node = leader[1] - '0';
+  const auto before = Streams(*link_);
+  ASSERT_EQ(before.count(bucket), 1u);
+  kill(nodes_[node]->Pid(), SIGTERM);
+  nodes_[node]->Wait();
+  // The room plays on with the node down.
+  one.SendKeys({"x"});
+  ExpectAllShow("Druk op de spatiebalk als U het woord weet", 10s);
+  nodes_[node] = support::StartNatsServer(ports_[node], (dir_ / leader).string(), arguments_[node]);
+  std::unique_ptr<NatsLink> back;
+  for (int tries = 0; tries < 100 && !back; ++tries) {
+    try {
+      back = std::make_unique<NatsLink>(NodeUrl(node));
+    } catch (const NatsError&) {
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+  ASSERT_TRUE(back) << "the restarted node does not answer";
+  one.SendKeys({"Space"});
+  ExpectAllShow("Toets uw antwoord in", 10s);
+  // Every bucket the one it was (made at the same time), none of its
+  // messages gone (its last at least where it was).
+  const auto after = Streams(*back);
+  for (const auto& [name, held] : before) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(after.count(name), 1u) << "the bucket is gone";
+    EXPECT_EQ(after.at(name).first, held.first) << "the bucket was made anew";
+    EXPECT_GE(after.at(name).second, held.second);
+  }
+  // The restarted node gives the whole screen the clients show.
+  back->OpenBucket(kScreenBucket);
+  std::optional<std::string> kept;
+  for (int tries = 0; tries < 100 && kept != link_->Get(name_); ++tries) {
+    kept = back->Get(name_);
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(kept, link_->Get(name_));
+  ExpectAllShow("Toets uw antwoord in");
+  one.SendKeys({"Q", "Q", "Q", "Q", "Q", "Q", "Q", "Q", "Q", "Q", "Q", "Q", "Enter"});
+  ExpectAllShow("FOUT", 25s);
+  ExpectAllShow("Speler 2 ...... Druk op een toets", 10s);
 }
 
 }  // namespace

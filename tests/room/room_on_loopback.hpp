@@ -84,7 +84,9 @@ class RoomOnLoopback : public testing::Test {
   void StartReferee(const std::vector<std::string>& options = {}) {
     std::vector<std::string> argv = {LETTERVLOED_ROOM_PATH, "--server", url_};
     argv.insert(argv.end(), options.begin(), options.end());
-    referee_ = std::make_unique<support::ChildProcess>(support::Command{argv});
+    // Its group holds its rooms, killed with it whatever happens.
+    referee_ =
+        std::make_unique<support::ChildProcess>(support::Command{.argv = argv, .own_group = true});
     // The referee takes rooms once its queue subscription is in place.
     for (int tries = 0; tries < 100; ++tries) {
       const NatsReply probe = link_->Request(kOpenSubject, "", 200);
@@ -104,14 +106,15 @@ class RoomOnLoopback : public testing::Test {
     for (const pid_t room : support::ChildrenOf(referee_->Pid())) kill(room, SIGKILL);
   }
 
-  // A terminal in tmux: --open, or --join the room.
+  // A terminal in tmux: --open, or --join the room, on url_ or `server`.
   // Its kept tokens are in the folder of client `state`, its own by default.
-  e2e::TmuxSession& Client(const std::vector<std::string>& args, int state_of = -1) {
+  e2e::TmuxSession& Client(const std::vector<std::string>& args, int state_of = -1,
+                           const std::string& server = {}) {
     const int kept = state_of >= 0 ? state_of : static_cast<int>(clients_.size());
     const std::string state = (dir_ / ("seat" + std::to_string(kept))).string();
     std::vector<std::string> all = args;
     for (const char* a : {"--silent", "--server"}) all.push_back(a);
-    all.push_back(url_);
+    all.push_back(server.empty() ? url_ : server);
     clients_.push_back(std::make_unique<e2e::TmuxSession>(
         e2e::Launch{.args = all, .environment = {"XDG_STATE_HOME=" + state}}));
     return *clients_.back();
@@ -141,11 +144,12 @@ class RoomOnLoopback : public testing::Test {
     return token;
   }
 
-  // Opens the room, seats a second terminal and starts a game of two, to
-  // player 1's ready prompt; the second terminal.
-  e2e::TmuxSession& StartGameOfTwo() {
+  // Opens the room, seats a second terminal (on `server`, by default url_)
+  // and starts a game of two, to player 1's ready prompt; the second
+  // terminal.
+  e2e::TmuxSession& StartGameOfTwo(const std::string& server = {}) {
     Open();
-    e2e::TmuxSession& two = Client({"--join", name_});
+    e2e::TmuxSession& two = Client({"--join", name_}, -1, server);
     ExpectAllShow("Kies een mogelijkheid");
     clients_[0]->SendKeys({"1"});
     ExpectAllShow("Kies het aantal spelers");
@@ -154,19 +158,26 @@ class RoomOnLoopback : public testing::Test {
     return two;
   }
 
-  // The rows of the screen the referee keeps for the room.
-  std::vector<std::string> RefereeRows() {
+  // The screen the referee keeps for the room, when it keeps one.
+  std::optional<console::ScreenCells> RefereeCells() {
     const std::optional<std::string> whole = link_->Get(name_);
-    if (!whole) return {};
+    if (!whole) return std::nullopt;
     const console::room::Decoded<console::room::ScreenMessage> decoded =
         console::room::DecodeScreen(*whole);
     const auto* frame =
         decoded.message ? std::get_if<console::room::FrameMessage>(&*decoded.message) : nullptr;
-    if (frame == nullptr) return {};
+    if (frame == nullptr) return std::nullopt;
     console::ScreenCells cells{};
     console::room::ApplyRuns(frame->runs, cells);
+    return cells;
+  }
+
+  // Its rows.
+  std::vector<std::string> RefereeRows() {
+    const std::optional<console::ScreenCells> cells = RefereeCells();
+    if (!cells) return {};
     std::vector<std::string> rows;
-    for (int r = 1; r <= console::kRows; ++r) rows.push_back(Trimmed(console::RowUtf8(cells, r)));
+    for (int r = 1; r <= console::kRows; ++r) rows.push_back(Trimmed(console::RowUtf8(*cells, r)));
     return WithoutBlankEnd(rows);
   }
 

@@ -1,10 +1,13 @@
 // Rooms end to end: two seats and a watcher, a lost referee, hostile
-// messages, a full and a draining referee, a whole game, a silent seat.
+// messages and floods, a full and a draining referee, a whole game, a
+// silent seat.
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -17,6 +20,8 @@
 #include "game/game_code.hpp"
 #include "game/turn_draws.hpp"
 #include "room/nats_link.hpp"
+#include "room/referee.hpp"
+#include "room/room_game.hpp"
 #include "room/subjects.hpp"
 #include "tests/room/room_on_loopback.hpp"
 
@@ -88,9 +93,10 @@ TEST_F(RoomOnLoopback, TwoSeatsPlayTheirTurnsAndEveryScreenIsTheReferees) {
   }
 }
 
-// The referee gone mid-turn: every client says so within 5 s and hands the
-// terminal back.
-TEST_F(RoomOnLoopback, ALostRefereeIsToldWithinFiveSeconds) {
+// The referee gone mid-turn: every client says so on its bottom row within
+// 5 s, over the screen it had, and goes on waiting for the room; a minute
+// later it gives up, hands the terminal back and says why.
+TEST_F(RoomOnLoopback, ALostRefereeIsToldWithinFiveSecondsAndGivenUpAfterAMinute) {
   e2e::TmuxSession& two = StartGameOfTwo();
   e2e::TmuxSession& one = *clients_[0];
   one.SendKeys({"x"});
@@ -100,10 +106,28 @@ TEST_F(RoomOnLoopback, ALostRefereeIsToldWithinFiveSeconds) {
   referee_.reset();
   const auto killed = std::chrono::steady_clock::now();
   for (e2e::TmuxSession* client : {&one, &two}) {
-    EXPECT_TRUE(client->WaitForText(kConnectionLost, 6s)) << client->Dump();
-    EXPECT_EQ(client->Format("#{alternate_on}"), "0");
+    EXPECT_TRUE(client->WaitFor(
+        [](const std::vector<std::string>& rows) {
+          return rows.size() == console::kRows &&
+                 rows[21].find("Druk op de spatiebalk") != std::string::npos &&
+                 rows.back().find(kConnectionLost) != std::string::npos;
+        },
+        6s))
+        << client->Dump();
   }
   EXPECT_LT(std::chrono::steady_clock::now() - killed, 5500ms);
+  std::this_thread::sleep_until(killed + 50s);
+  for (e2e::TmuxSession* client : {&one, &two}) {
+    EXPECT_EQ(client->Format("#{alternate_on}"), "1") << "given up before the minute";
+  }
+  for (e2e::TmuxSession* client : {&one, &two}) {
+    while (client->Format("#{alternate_on}") == "1" &&
+           std::chrono::steady_clock::now() < killed + 70s) {
+      std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(client->Format("#{alternate_on}"), "0") << "not given up after the minute";
+    EXPECT_TRUE(client->WaitForText(kConnectionLost)) << client->Dump();
+  }
 }
 
 // Garbage, a wrong token, no token, and 10 000 key messages a second from
@@ -334,10 +358,26 @@ TEST_F(RoomOnLoopback, AReplyReadByAnotherPlayerTakesNoSeat) {
   }
 }
 
-// Seat 2 floods 10 000 key messages a second through player 1's reveal:
-// the marks (each comes with its 300 Hz tone) stay 3 s apart, as the
-// referee's clock gives them, within 0.1 s.
-TEST_F(RoomOnLoopback, AFloodOfKeysLeavesTheMarksOnTime) {
+// What a hostile client sends, as fast as its loop goes, for 14 s of
+// player 1's reveal in a room of two; and what the test then checks of it.
+struct Hostility {
+  const char* name;
+  // The `i`th message or request; the link is the test's, the room `name`.
+  std::function<void(NatsLink& link, const std::string& name, const console::room::Token& two,
+                     int i)>
+      send;
+};
+
+void PrintTo(const Hostility& hostility, std::ostream* out) {
+  *out << hostility.name;
+}
+
+// Each flood, with the marks of the reveal measured meanwhile (each comes
+// with its 300 Hz tone): they stay 3 s apart, as the referee's clock gives
+// them, within 0.1 s.
+class AHostileClient : public RoomOnLoopback, public testing::WithParamInterface<Hostility> {};
+
+TEST_P(AHostileClient, LeavesTheMarksOnTime) {
   StartGameOfTwo();
   e2e::TmuxSession& one = *clients_[0];
   std::mutex mutex;
@@ -354,11 +394,11 @@ TEST_F(RoomOnLoopback, AFloodOfKeysLeavesTheMarksOnTime) {
   ASSERT_TRUE(watcher.Flush(2000));
   one.SendKeys({"x"});
   ExpectAllShow("Druk op de spatiebalk als U het woord weet");
-  const std::string flood = console::room::Encode(
-      console::room::SeatMessage{console::room::SeatKind::kKeys, KeptToken(1), {" "}});
+  const console::room::Token two = KeptToken(1);
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 140000; ++i) {  // 14 s
-    link_->Publish(SeatSubject(name_), flood);
+  for (int i = 0; std::chrono::steady_clock::now() < start + 14s; ++i) {
+    GetParam().send(*link_, name_, two, i);
+    // Paced to at most 10 000 a second.
     if (i % 100 == 0) std::this_thread::sleep_until(start + std::chrono::microseconds(i * 100));
   }
   ASSERT_TRUE(link_->Flush(2000));
@@ -368,6 +408,110 @@ TEST_F(RoomOnLoopback, AFloodOfKeysLeavesTheMarksOnTime) {
     const auto apart = std::chrono::duration<double>(marks[i] - marks[i - 1]).count();
     EXPECT_NEAR(apart, 3.0, 0.1) << "marks " << i << " and " << i + 1;
   }
+}
+
+using console::room::Encode;
+
+const Hostility kHostilities[] = {
+    // Seat 2's own keys, out of its turn.
+    {"Keys",
+     [](NatsLink& link, const std::string& name, const console::room::Token& two, int) {
+       link.Publish(SeatSubject(name),
+                    Encode(console::room::SeatMessage{console::room::SeatKind::kKeys, two, {" "}}));
+     }},
+    // Rooms opened in a loop, each request waited for.
+    {"Opens", [](NatsLink& link, const std::string&, const console::room::Token&,
+                 int) { link.Request(kOpenSubject, Encode(console::room::OpenRequest{}), 500); }},
+    // Joins in a loop: seats 3 and 4 (out of the game of two), the
+    // watchers' places, then refusals.
+    {"Joins",
+     [](NatsLink& link, const std::string& name, const console::room::Token&, int) {
+       link.Request(JoinSubject(name), Encode(console::room::JoinRequest{}), 500);
+     }},
+    // Garbage on every subject a player may publish on, this room's and
+    // another's: malformed, truncated, oversized, and messages of the wrong
+    // subject.
+    {"Garbage",
+     [](NatsLink& link, const std::string& name, const console::room::Token& two, int i) {
+       const std::string subjects[] = {kOpenSubject, JoinSubject(name), SeatSubject(name),
+                                       SeatSubject("000000000000"), JoinSubject("ZZZZZZZZZZZZ")};
+       const std::string bodies[] = {
+           std::string(2000, '\x01'),
+           "\x01K",
+           "\x01",
+           "",
+           std::string(127, 'J'),
+           Encode(console::room::SeatMessage{console::room::SeatKind::kHeartbeat, two, {}}),
+           Encode(console::room::OpenRequest{}) + "x",
+           "\x02O"};
+       link.Publish(subjects[i % std::size(subjects)],
+                    bodies[(i / std::size(subjects)) % std::size(bodies)]);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Floods, AHostileClient, testing::ValuesIn(kHostilities),
+                         [](const testing::TestParamInfo<Hostility>& flood) {
+                           return std::string(flood.param.name);
+                         });
+
+// The requests a loop made, by their replies.
+struct Replies {
+  std::map<std::string, int> count;  // "opened", "seated" or the refusal's text
+  void Tell(const NatsReply& reply) {
+    const Decoded<console::room::Reply> decoded = console::room::DecodeReply(reply.data);
+    std::string what = "none";
+    if (decoded.message) {
+      std::visit(
+          [&](const auto& r) {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, console::room::Refused>) {
+              what = r.why;
+            } else {
+              what = std::is_same_v<R, console::room::Opened> ? "opened" : "seated";
+            }
+          },
+          *decoded.message);
+    }
+    ++count[what];
+  }
+};
+
+// Rooms opened in a loop: the referee opens its burst and then its rate,
+// refuses the rest as when no room is free, and the rooms whose opener
+// never came close within 15 s and some, each telling its clients why.
+TEST_F(RoomOnLoopback, RoomsOpenedInALoopAreBoundedAndCloseWhenNobodyComes) {
+  std::mutex mutex;
+  std::map<std::string, int> told;  // the End messages' texts
+  NatsLink watcher(url_);
+  watcher.Subscribe("kamer.*.scherm", [&](const NatsMessage& m) {
+    const Decoded<console::room::ScreenMessage> decoded = console::room::DecodeScreen(m.data);
+    const auto* end =
+        decoded.message ? std::get_if<console::room::EndMessage>(&*decoded.message) : nullptr;
+    if (end == nullptr) return;
+    const std::lock_guard lock(mutex);
+    ++told[end->why];
+  });
+  ASSERT_TRUE(watcher.Flush(2000));
+  Replies replies;
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < start + 5s) replies.Tell(RequestRoom());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int opened = replies.count["opened"];
+  const int burst = kOpenBurstSeconds * kDefaultOpenRate;
+  EXPECT_GE(opened, burst);
+  EXPECT_LE(opened, burst + static_cast<int>(seconds * kDefaultOpenRate) + 1);
+  EXPECT_GT(replies.count[kNoRoomFree], 100) << "the loop was too slow to hit the bound";
+  EXPECT_EQ(replies.count.size(), 2u) << "a reply neither a room nor a refusal";
+  std::size_t rooms = support::ChildrenOf(referee_->Pid()).size();
+  EXPECT_EQ(rooms, static_cast<std::size_t>(opened));
+  const auto until = start + std::chrono::seconds(kOpenerWithinSeconds + 10);
+  while (rooms > 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(100ms);
+    rooms = support::ChildrenOf(referee_->Pid()).size();
+  }
+  EXPECT_EQ(rooms, 0u) << "rooms whose opener never came still play";
+  const std::lock_guard lock(mutex);
+  EXPECT_EQ(told[kOpenerNeverCame], opened);
 }
 
 }  // namespace

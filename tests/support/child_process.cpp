@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,7 +119,8 @@ std::string Describe(const Exit& exit) {
   return "exit status " + std::to_string(exit.status);
 }
 
-ChildProcess::ChildProcess(const Command& command) : input_(command.input.value_or("")) {
+ChildProcess::ChildProcess(const Command& command)
+    : own_group_(command.own_group), input_(command.input.value_or("")) {
   if (command.argv.empty()) throw ChildError("no program to run");
   std::vector<std::string> args = command.argv;
   std::vector<std::string> environment = Environment(command);
@@ -127,6 +129,7 @@ ChildProcess::ChildProcess(const Command& command) : input_(command.input.value_
 
   // Close-on-exec: it reaches its end exactly when the exec goes through.
   Pipe exec_error;
+  const pid_t parent = getpid();
   int child_in = -1, child_out = -1, child_err = -1;
   if (command.terminal) {
     winsize size{};
@@ -156,6 +159,12 @@ ChildProcess::ChildProcess(const Command& command) : input_(command.input.value_
   }
   if (pid_ == 0) {
     StartAsAShellWould();
+    if (command.own_group) {
+      // A terminal's child leads a session of its own already.
+      if (!command.terminal) setpgid(0, 0);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);  // gone before the prctl
+    }
     if (!command.terminal) {
       dup2(child_in, STDIN_FILENO);
       if (child_out >= 0) {
@@ -188,6 +197,7 @@ ChildProcess::ChildProcess(const Command& command) : input_(command.input.value_
 }
 
 ChildProcess::~ChildProcess() {
+  if (own_group_) kill(-pid_, SIGKILL);
   if (!Poll()) {
     kill(pid_, SIGKILL);
     Wait();

@@ -35,6 +35,9 @@ struct Command {
   // On a pseudo-terminal of its own instead, as its controlling terminal and
   // standard input, output and error; the test types at the master side.
   std::optional<TerminalSize> terminal{};
+  // In a process group of its own (a server, a referee with its rooms), all
+  // of which is killed with it; and killed too when this process dies.
+  bool own_group = false;
 };
 
 // The standard outputs that take nothing, and why a write to each fails.
@@ -69,7 +72,8 @@ class ChildProcess {
   // Returns once the program runs (its exec went through). Throws
   // ChildError when it cannot.
   explicit ChildProcess(const Command& command);
-  // Kills a child still running (SIGKILL) and reaps it.
+  // Kills a child still running (SIGKILL), and the rest of its own group,
+  // and reaps it.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -93,6 +97,7 @@ class ChildProcess {
 
  private:
   pid_t pid_ = -1;
+  bool own_group_ = false;
   int master_ = -1;
   int in_ = -1;  // our ends of the pipes
   int out_ = -1;

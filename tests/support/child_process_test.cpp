@@ -5,7 +5,11 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace support {
 namespace {
@@ -129,6 +133,33 @@ TEST(ChildProcess, KillsWhatStillRunsWhenItGoes) {
     EXPECT_EQ(kill(pid, 0), 0);
   }
   EXPECT_NE(kill(pid, 0), 0) << "reaped, so no such process";
+}
+
+// In a group of its own, what it started goes with it: a shell's
+// background sleep, whose pid the shell writes to a file.
+TEST(ChildProcess, KillsItsWholeGroupWhenItGoes) {
+  const std::string file = testing::TempDir() + "/child-group-" + std::to_string(getpid());
+  pid_t sleeper = 0;
+  {
+    ChildProcess child(
+        {.argv = {"sh", "-c", "sleep 100 & echo $! > " + file + "; wait"}, .own_group = true});
+    for (int tries = 0; tries < 200 && sleeper == 0; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::ifstream(file) >> sleeper;
+    }
+    ASSERT_GT(sleeper, 0) << "the shell wrote no pid";
+    EXPECT_EQ(getpgid(sleeper), child.Pid());
+  }
+  std::remove(file.c_str());
+  // Killed: gone, or a zombie that nobody has reaped yet.
+  char state = 'R';
+  for (int tries = 0; tries < 200 && state != 'Z' && state != 'X'; ++tries) {
+    std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
+    std::string pid, name;
+    if (!(stat >> pid >> name >> state)) state = 'X';
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(state == 'Z' || state == 'X') << "the group's sleep still runs: " << state;
 }
 
 }  // namespace

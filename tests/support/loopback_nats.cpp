@@ -32,7 +32,7 @@ std::unique_ptr<ChildProcess> StartNatsServer(int port, const std::string& store
       NatsServerPath(), "-a", "127.0.0.1", "-p", std::to_string(port), "-js", "-sd", store, "-l",
       store + ".log"};
   argv.insert(argv.end(), extra.begin(), extra.end());
-  return std::make_unique<ChildProcess>(Command{argv});
+  return std::make_unique<ChildProcess>(Command{.argv = argv, .own_group = true});
 }
 
 }  // namespace support

@@ -12,7 +12,14 @@ const {execFileSync} = require('node:child_process');
 const path = require('node:path');
 const {test, after} = require('node:test');
 const d = require('./driver.js');
-const {roomCodec, roomsMissing, startRooms, sleep, waitForLine} = require('./room_support.js');
+const {
+  roomCodec,
+  roomsMissing,
+  onExit,
+  startRooms,
+  sleep,
+  waitForLine,
+} = require('./room_support.js');
 
 const kGame = process.env.LETTERVLOED_GAME;
 const kPlayers = 3;
@@ -63,13 +70,15 @@ function terminal(dir, args) {
     ...args,
   );
   tmux('set-option', '-g', 'status', 'off');
-  cleanups.push(() => {
+  const end = () => {
     try {
       tmux('kill-server');
     } catch {
       // already gone with its program
     }
-  });
+  };
+  cleanups.push(end);
+  onExit(end);
   return {
     rows: () => tmux('capture-pane', '-p', '-t', '0').split('\n').slice(0, 25),
     keys: (...keys) => tmux('send-keys', '-t', '0', ...keys),

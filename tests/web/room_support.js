@@ -1,6 +1,7 @@
 // What the room's test and benchmark share: the page's room messages
 // (web/room_messages.js) in node, and a room's server and referee of their
-// own on loopback, each process ended by the `cleanups` it is handed.
+// own on loopback, each process ended by the `cleanups` it is handed, or
+// with node itself.
 'use strict';
 const {spawn} = require('node:child_process');
 const fs = require('node:fs');
@@ -31,27 +32,69 @@ function roomsMissing() {
   return null;
 }
 
-// A child process, killed (SIGKILL) by the cleanups.
+// The process groups of the children started here: each child leads one
+// (a referee's rooms are in its group), and each is killed on node's way
+// out too: its exit, SIGINT or SIGTERM, an uncaught error; so is what the
+// tests hand to onExit (synchronous calls, such as ending a tmux server).
+const groups = new Set();
+const atExit = [];
+function endAll() {
+  for (const pid of groups) {
+    try {
+      process.kill(-pid, 'SIGKILL');
+    } catch {
+      // the group is gone already
+    }
+  }
+  groups.clear();
+  for (const end of atExit.splice(0)) {
+    try {
+      end();
+    } catch {
+      // gone already
+    }
+  }
+}
+process.on('exit', endAll);
+process.on('uncaughtExceptionMonitor', endAll);
+for (const signal of ['SIGINT', 'SIGTERM']) {
+  process.once(signal, () => {
+    endAll();
+    process.kill(process.pid, signal);
+  });
+}
+/** @param {() => void} end */
+const onExit = (end) => atExit.push(end);
+
+// A child process in a group of its own, the group killed (SIGKILL) by the
+// cleanups: {pid, output()}.
 function child(cleanups, command, args) {
-  const started = spawn(command, args, {stdio: ['ignore', 'pipe', 'pipe']});
+  const started = spawn(command, args, {stdio: ['ignore', 'pipe', 'pipe'], detached: true});
+  groups.add(started.pid);
   let output = '';
   started.stdout.on('data', (data) => (output += data));
   started.stderr.on('data', (data) => (output += data));
   cleanups.push(
     () =>
       new Promise((done) => {
+        groups.delete(started.pid);
+        try {
+          process.kill(-started.pid, 'SIGKILL');
+        } catch {
+          // the group is gone already
+        }
         if (started.exitCode !== null || started.signalCode !== null) return done();
         started.once('exit', done);
-        started.kill('SIGKILL');
       }),
   );
-  return {output: () => output};
+  return {pid: started.pid, output: () => output};
 }
 
 // A nats-server on ports of its choosing on loopback (TCP, and the
 // WebSocket) in a folder of its own, a referee on it, and a link to the
 // server (@nats-io/transport-node) once the referee takes rooms:
-// {dir, nats, ws, link, kv} with kv the bucket of the rooms' whole screens.
+// {dir, nats, ws, link, kv, referee} with kv the bucket of the rooms' whole
+// screens and referee the referee's process id.
 async function startRooms(cleanups) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lettervloed-room-'));
   cleanups.push(() => fs.rmSync(dir, {recursive: true, force: true}));
@@ -71,7 +114,7 @@ async function startRooms(cleanups) {
   if (!(nats && ws)) throw new Error(`nats-server did not start:\n${server.output()}`);
   nats = `nats://${nats}`;
   ws = `ws://${ws}`;
-  child(cleanups, kReferee, ['--server', nats]);
+  const referee = child(cleanups, kReferee, ['--server', nats]);
   const {connect} = require('@nats-io/transport-node');
   const {Kvm} = require('@nats-io/kv');
   const link = await connect({servers: nats});
@@ -87,7 +130,7 @@ async function startRooms(cleanups) {
     }
   }
   const kv = await new Kvm(link).open('kamers');
-  return {dir, nats, ws, link, kv};
+  return {dir, nats, ws, link, kv, referee: referee.pid};
 }
 
 // Waits for the text of the element `id` on `page` to be `wanted` (with
@@ -110,4 +153,4 @@ async function waitForLine(page, id, wanted, {ending = false, timeout = 20000} =
   }
 }
 
-module.exports = {roomCodec, roomsMissing, child, startRooms, sleep, waitForLine};
+module.exports = {roomCodec, roomsMissing, child, onExit, startRooms, sleep, waitForLine};
