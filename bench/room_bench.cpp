@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "console/room/room_messages.hpp"
 #include "console/screen_cells.hpp"
 #include "room/nats_link.hpp"
+#include "room/room_code.hpp"
 #include "room/subjects.hpp"
 #include "tests/support/loopback_nats.hpp"
 #include "tests/support/proc_threads.hpp"
@@ -120,14 +122,15 @@ struct OpenedRoom {
 };
 
 OpenedRoom OpenRoom(room::NatsLink& link) {
-  const room::NatsReply reply = link.Request(room::kOpenSubject, Encode(OpenRequest{}), 5000);
+  const Token pad = room::NewToken();
+  const room::NatsReply reply = link.Request(room::kOpenSubject, Encode(OpenRequest{pad}), 5000);
   if (reply.outcome != room::NatsReply::Outcome::kAnswered) Fail("no referee opened a room");
   const Decoded<Reply> decoded = DecodeReply(reply.data);
   const auto* opened = decoded.message ? std::get_if<Opened>(&*decoded.message) : nullptr;
   if (opened == nullptr) Fail("the referee refused a room");
   std::string name = opened->code;
   std::erase(name, '-');
-  return {name, opened->token};
+  return {name, Masked(opened->token, pad)};
 }
 
 void Type(room::NatsLink& link, const OpenedRoom& room, const console::Text& key) {
@@ -213,6 +216,16 @@ Options Parse(int argc, char** argv) {
 void OneRoom(const std::string& url, const Options& options) {
   room::NatsLink link(url);
   const OpenedRoom opened = OpenRoom(link);
+  // Seat 1 beats as its client does: never away, no seating in a turn.
+  std::jthread beat([&](const std::stop_token& stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    do {
+      link.Publish(room::SeatSubject(opened.name),
+                   Encode(SeatMessage{SeatKind::kHeartbeat, opened.token, {}}));
+    } while (!wake.wait_for(lock, stop, 2s, [&] { return stop.stop_requested(); }));
+  });
   std::vector<std::unique_ptr<Watcher>> watchers;
   for (int i = 0; i < options.clients; ++i) {
     watchers.push_back(std::make_unique<Watcher>(url, opened.name));

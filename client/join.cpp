@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/screen_order.hpp"
 #include "console/console.hpp"
 #include "console/curses/hand_back.hpp"
 #include "console/curses/real_clock.hpp"
@@ -150,13 +151,14 @@ class ThinScreen {
   }
 
  private:
-  // The whole screen, as the room keeps it.
+  // The whole screen, as the room keeps it, unless it is older than ours.
   void Reload() {
     const std::optional<std::string> whole = link_.Get(name_);
     if (!whole) return;
     const Decoded<ScreenMessage> decoded = DecodeScreen(*whole);
     if (!decoded.message) return;
-    if (const auto* frame = std::get_if<FrameMessage>(&*decoded.message)) Show(*frame);
+    const auto* frame = std::get_if<FrameMessage>(&*decoded.message);
+    if (frame != nullptr && order_.Kept(frame->seq)) Show(*frame);
   }
 
   void Apply(const std::string& bytes) {
@@ -164,16 +166,14 @@ class ThinScreen {
     if (!decoded.message || !ending_.empty()) return;
     const ScreenMessage& message = *decoded.message;
     const std::uint32_t seq = SeqOf(message);
-    if (const auto* ping = std::get_if<PingMessage>(&message)) {
-      if (ping->seq > seq_) Reload();  // a message went missing
-      return;
+    const bool ping = std::holds_alternative<PingMessage>(message);
+    ScreenOrder::Step step = order_.Arrived(seq, ping);
+    if (step == ScreenOrder::Step::kReload) {
+      Reload();  // a message went missing
+      step = order_.Arrived(seq, ping);
     }
-    if (seq <= seq_) return;  // already in the whole screen read
-    if (seq != seq_ + 1) {
-      Reload();
-      if (seq <= seq_) return;
-    }
-    seq_ = seq;
+    if (step != ScreenOrder::Step::kApply) return;
+    order_.Took(seq);
     struct Visitor {
       ThinScreen& s;
       void operator()(const FrameMessage& m) const { s.Show(m); }
@@ -185,13 +185,13 @@ class ThinScreen {
       void operator()(const ShareMessage& m) const { s.shared_.push_back(m.line); }
       void operator()(const EndMessage& m) const { s.ending_ = m.why.empty() ? "-" : m.why; }
       void operator()(const PingMessage&) const {}
+      // The terminal printed its seat before the screen opened.
+      void operator()(const SeatingMessage&) const {}
     };
     std::visit(Visitor{*this}, message);
   }
 
   void Show(const FrameMessage& frame) {
-    if (frame.seq < seq_ && !frame.all) return;
-    seq_ = std::max(seq_, frame.seq);
     ApplyRuns(frame.runs, cells_);
     console::WriteScreenCells(cells_);
     console::MoveCursor(frame.cursor.row, frame.cursor.col, frame.cursor.visible);
@@ -236,7 +236,7 @@ class ThinScreen {
   Seated seat_;
   Inbox inbox_;
   console::ScreenCells cells_{};
-  std::uint32_t seq_ = 0;
+  ScreenOrder order_;
   std::vector<std::string> shared_;
   std::string ending_;
   std::atomic<bool> lost_ = false;
@@ -248,8 +248,9 @@ class ThinScreen {
 // The seat, or the message why there is none.
 std::optional<Seated> TakeSeat(room::NatsLink& link, const std::string& name,
                                const std::string& token_path) {
-  const room::NatsReply reply =
-      link.Request(room::JoinSubject(name), Encode(JoinRequest{KeptToken(token_path)}), kRequestMs);
+  const Token pad = room::NewToken();  // as in RunOpen
+  const room::NatsReply reply = link.Request(
+      room::JoinSubject(name), Encode(JoinRequest{pad, KeptToken(token_path)}), kRequestMs);
   if (reply.outcome == room::NatsReply::Outcome::kNoResponders) {
     std::fprintf(stderr, "lettervloed: %s\n", room::kRoomGone);
     return std::nullopt;
@@ -265,8 +266,9 @@ std::optional<Seated> TakeSeat(room::NatsLink& link, const std::string& name,
     std::fprintf(stderr, "lettervloed: %s\n", room::kConnectionLost);
     return std::nullopt;
   }
-  KeepToken(token_path, seated->token);
-  return *seated;
+  const Seated seat{seated->seat, Masked(seated->token, pad)};
+  KeepToken(token_path, seat.token);
+  return seat;
 }
 
 }  // namespace
@@ -275,8 +277,10 @@ int RunOpen(JoinPlan plan) {
   if (plan.server.empty()) plan.server = room::kDefaultServer;
   try {
     room::NatsLink link(plan.server);
+    // The token comes back XOR this, as others may read the reply.
+    const Token pad = room::NewToken();
     const room::NatsReply reply =
-        link.Request(room::kOpenSubject, Encode(OpenRequest{}), kRequestMs);
+        link.Request(room::kOpenSubject, Encode(OpenRequest{pad}), kRequestMs);
     const Decoded<Reply> decoded = DecodeReply(reply.data);
     const auto* opened = decoded.message ? std::get_if<Opened>(&*decoded.message) : nullptr;
     if (opened == nullptr) {
@@ -287,7 +291,7 @@ int RunOpen(JoinPlan plan) {
     }
     const std::optional<room::RoomCode> code = room::ParseRoomCode(opened->code);
     if (!code) return 1;
-    KeepToken(TokenPath(room::RoomCodeName(*code)), opened->token);
+    KeepToken(TokenPath(room::RoomCodeName(*code)), Masked(opened->token, pad));
     std::printf(
         "Kamer %s\n"
         "  in een terminal: lettervloed --join %s --server %s\n"

@@ -1,7 +1,7 @@
 // lettervloed-room: the referee of rooms on NATS.
 //   lettervloed-room [--server URL] [--rooms N] [--drain SECONDS] [--replicas R]
 //                                                   take rooms, each in a process
-//   lettervloed-room --server URL --room CODE --reply SUBJECT
+//   LETTERVLOED_ROOM_PAD=HEX lettervloed-room --server URL --room CODE --reply SUBJECT
 //                                                   play one room (the referee runs this)
 #include <unistd.h>
 
@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
   }
   if (code.empty()) return room::RunReferee(referee);
   const std::optional<room::RoomCode> parsed = room::ParseRoomCode(code);
-  if (!parsed || reply.empty()) return Usage();
-  return room::RunRoom({referee.server, *parsed, reply, referee.replicas});
+  const char* pad_hex = std::getenv(room::kPadVariable);
+  const std::optional<console::room::Token> pad =
+      room::ParseTokenHex(pad_hex != nullptr ? pad_hex : "");
+  if (!parsed || reply.empty() || !pad) return Usage();
+  return room::RunRoom({referee.server, *parsed, reply, *pad, referee.replicas});
 }

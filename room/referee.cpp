@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "room/nats_link.hpp"
@@ -94,7 +96,8 @@ class Referee {
   }
 
   void OnOpen(const NatsMessage& m) {
-    if (!DecodeOpen(m.data).message || m.reply.empty()) return;
+    const Decoded<OpenRequest> request = DecodeOpen(m.data);
+    if (!request.message || m.reply.empty()) return;
     const std::lock_guard lock(mutex_);
     if (static_cast<int>(rooms_.size()) >= plan_.most_rooms) {
       link_.Publish(std::string(m.reply), Encode(Reply(Refused{kNoRoomFree})));
@@ -108,6 +111,15 @@ class Referee {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // The opener's pad in the room's environment, which only its user reads
+    // (the command line any user of the host may).
+    const std::string named = std::string(kPadVariable) + "=";
+    std::string pad = named + TokenHex(request.message->pad);
+    std::vector<char*> environment = {pad.data()};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (!std::string_view(*variable).starts_with(named)) environment.push_back(*variable);
+    }
+    environment.push_back(nullptr);
     // The room starts with no signal blocked, as a program does.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -116,8 +128,8 @@ class Referee {
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int failed =
-        posix_spawn(&pid, plan_.program.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int failed = posix_spawn(&pid, plan_.program.c_str(), nullptr, &attributes, argv.data(),
+                                   environment.data());
     posix_spawnattr_destroy(&attributes);
     if (failed != 0) {
       link_.Publish(reply, Encode(Reply(Refused{kNoRoomFree})));

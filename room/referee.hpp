@@ -9,6 +9,8 @@ namespace room {
 
 inline constexpr int kDefaultMostRooms = 2000;
 inline constexpr char kNoRoomFree[] = "er is nu geen kamer vrij";
+// Where the referee hands a room its opener's pad (32 hex digits).
+inline constexpr char kPadVariable[] = "LETTERVLOED_ROOM_PAD";
 
 struct RefereePlan {
   std::string server;

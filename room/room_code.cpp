@@ -42,6 +42,31 @@ console::room::Token NewToken() {
   return token;
 }
 
+std::string TokenHex(const console::room::Token& token) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const std::uint8_t byte : token) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  return hex;
+}
+
+std::optional<console::room::Token> ParseTokenHex(std::string_view hex) {
+  console::room::Token token{};
+  if (hex.size() != 2 * token.size()) return std::nullopt;
+  const auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const int high = digit(hex[2 * i]);
+    const int low = digit(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    token[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return token;
+}
+
 std::string RoomCodeText(RoomCode code) {
   // The low 20 bits are the last four digits of a game code's text.
   const std::string low = game::GameCodeText({code.bits & kLowMask});

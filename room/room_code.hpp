@@ -25,6 +25,10 @@ void FillRandom(void* data, std::size_t size);
 RoomCode NewRoomCode();
 console::room::Token NewToken();
 
+// A token (or a pad) as 32 lower-case hex digits, and back.
+std::string TokenHex(const console::room::Token& token);
+std::optional<console::room::Token> ParseTokenHex(std::string_view hex);
+
 // "7QK2-9MXA-4TRE": three groups of four, as game codes are written.
 std::string RoomCodeText(RoomCode code);
 // The same twelve digits in subjects and keys: "7QK29MXA4TRE".

@@ -36,6 +36,9 @@ class NatsOutbox final : public RoomOutbox {
       : link_(link), name_(std::move(name)), subject_(ScreenSubject(name_)) {}
   void Publish(const Bytes& message) override { link_.Publish(subject_, message); }
   void KeepScreen(const Bytes& whole) override { link_.PutWithoutAck(name_, whole); }
+  void KeepSeating(const Bytes& seating) override {
+    link_.PutWithoutAck(SeatingKey(name_), seating);
+  }
 
  private:
   NatsLink& link_;
@@ -63,15 +66,22 @@ class Room {
         link_(plan.server, [this] { EndWith(""); }),
         outbox_(link_, name_),
         channel_(outbox_),
-        terminal_(channel_, clock_, [this](const SeatKey& key) { return Counts(key); }),
+        terminal_(
+            channel_, clock_, [this](const SeatKey& key) { return Counts(key); },
+            [this] { GameMoved(); }),
         sink_(channel_, clock_),
         opener_(NewToken()),
         seats_(opener_, Monotonic()) {
     link_.OpenBucket(kScreenBucket, kIdleLifetimeSeconds, plan.replicas);
     link_.Subscribe(JoinSubject(name_), [this](const NatsMessage& m) { OnJoin(m); });
     link_.Subscribe(SeatSubject(name_), [this](const NatsMessage& m) { OnSeat(m); });
+    {
+      const std::lock_guard lock(mutex_);
+      ShowSeating(Monotonic());
+    }
     link_.Flush(2000);
-    link_.Publish(plan.reply, Encode(Reply(Opened{RoomCodeText(plan.code), opener_})));
+    link_.Publish(plan.reply,
+                  Encode(Reply(Opened{RoomCodeText(plan.code), Masked(opener_, plan.pad)})));
   }
 
   int Play(const sigset_t& stops) {
@@ -94,6 +104,7 @@ class Room {
     const std::string why = TakeWhy();
     if (!why.empty()) channel_.End(why);
     link_.Delete(name_);
+    link_.Delete(SeatingKey(name_));
     link_.Flush(2000);
     done_ = true;
     pthread_kill(pinger.native_handle(), SIGTERM);
@@ -108,13 +119,34 @@ class Room {
     return KeyCounts(key.seat, key.key, view, seats_.Held(Monotonic()));
   }
 
+  // On the game's thread, after each frame: a game begun or over changes
+  // the seats in play.
+  void GameMoved() {
+    const int in_play = SeatsInPlay(ReadGameView(running_));
+    if (in_play == in_play_) return;  // only this thread changes it
+    const std::lock_guard lock(mutex_);
+    in_play_ = in_play;
+    ShowSeating(Monotonic());
+  }
+
+  // Who sits where, to the room when it changed; with the seats' lock held,
+  // so that the seatings go out in the order they were read.
+  void ShowSeating(Nanos now) { channel_.Seating(seats_.Seating(in_play_, now)); }
+
   void OnJoin(const NatsMessage& m) {
     const Decoded<JoinRequest> request = DecodeJoin(m.data);
     if (!request.message || m.reply.empty()) return;
     Reply reply;
     {
       const std::lock_guard lock(mutex_);
-      reply = seats_.Join(*request.message, NewToken(), Monotonic());
+      const Nanos now = Monotonic();
+      reply = seats_.Join(*request.message, NewToken(), now);
+      ShowSeating(now);
+    }
+    // The reply goes to an inbox others may read: the token is of use only
+    // with the joiner's pad.
+    if (auto* seated = std::get_if<Seated>(&reply)) {
+      seated->token = Masked(seated->token, request.message->pad);
     }
     link_.Publish(std::string(m.reply), Encode(reply));
   }
@@ -136,6 +168,7 @@ class Room {
         seats_.Heard(message.token, now);
         admitted = seats_.Admit(seat, static_cast<int>(message.keys.size()), now);
       }
+      ShowSeating(now);
     }
     if (message.kind == SeatKind::kLeave && seat == 1) EndWith(kOpenerLeft);
     if (admitted > 0) {
@@ -161,6 +194,7 @@ class Room {
       {
         const std::lock_guard lock(mutex_);
         last = seats_.LastHeard();
+        ShowSeating(Monotonic());  // a seat silent too long is away
       }
       if (Monotonic() - last > std::chrono::seconds(kIdleLifetimeSeconds)) EndWith(kIdle);
     }
@@ -193,7 +227,8 @@ class Room {
   Seats seats_;
   bool ended_ = false;
   std::string why_;
-  bool running_ = false;  // the game's thread only
+  bool running_ = false;             // the game's thread only
+  int in_play_ = game::kMaxPlayers;  // changed on the game's thread, with the lock held
   std::atomic<bool> done_ = false;
 };
 

@@ -15,8 +15,9 @@ inline constexpr int kIdleLifetimeSeconds = 15 * 60;
 struct RoomPlan {
   std::string server;
   RoomCode code;
-  std::string reply;  // where the opener waits for the code and its token
-  int replicas = 1;   // servers keeping the whole screens, when the bucket is made
+  std::string reply;           // where the opener waits for the code and its token
+  console::room::Token pad{};  // the opener's, for its token in the reply
+  int replicas = 1;            // servers keeping the whole screens, when the bucket is made
 };
 
 // Plays the room until its opener leaves, chooses 9, or nobody is heard

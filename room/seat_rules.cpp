@@ -26,6 +26,12 @@ int PlayerWaitedFor(const GameView& view) {
   return in_turn && !view.dialog_shown ? view.current_player : 0;
 }
 
+int SeatsInPlay(const GameView& view) {
+  const bool chosen = view.running && !view.question_shown && view.player_count >= 1 &&
+                      view.player_count <= game::kMaxPlayers;
+  return chosen ? view.player_count : game::kMaxPlayers;
+}
+
 bool KeyCounts(int seat, const console::Text& key, const GameView& view, const SeatsHeld& held) {
   if (seat < 1 || seat > game::kMaxPlayers) return false;
   if (key == console::key::kEsc) return seat == 1;

@@ -26,6 +26,10 @@ struct GameView {
 // (then the opener types).
 int PlayerWaitedFor(const GameView& view);
 
+// The seats the game plays now: its players' while a game is under way
+// (its number of players chosen), else every seat, as any may play the next.
+int SeatsInPlay(const GameView& view);
+
 // held[s]: seat s (1..4) has a player now (joined, not away).
 using SeatsHeld = std::array<bool, game::kMaxPlayers + 1>;
 

@@ -5,7 +5,10 @@
 namespace room {
 
 using console::Nanos;
+using console::room::SeatState;
 using console::room::Token;
+
+static_assert(console::room::kSeats == game::kMaxPlayers);
 
 Seats::Seats(const Token& opener, Nanos now) : last_heard_(now) {
   seats_[1] = Holder{opener, now};
@@ -83,6 +86,23 @@ SeatsHeld Seats::Held(Nanos now) const {
     held[seat] = seats_[seat] && seats_[seat]->Here(now);
   }
   return held;
+}
+
+console::room::SeatingMessage Seats::Seating(int in_play, Nanos now) const {
+  console::room::SeatingMessage seating;
+  for (int seat = 1; seat <= game::kMaxPlayers; ++seat) {
+    const bool here = seats_[seat] && seats_[seat]->Here(now);
+    if (seat > in_play) {
+      seating.watchers += here ? 1 : 0;
+    } else {
+      seating.seats.push_back(!seats_[seat] ? SeatState::kFree
+                              : here        ? SeatState::kHere
+                                            : SeatState::kAway);
+    }
+  }
+  seating.watchers += static_cast<int>(std::count_if(watchers_.begin(), watchers_.end(),
+                                                     [&](const Holder& w) { return w.Here(now); }));
+  return seating;
 }
 
 }  // namespace room

@@ -46,6 +46,10 @@ class Seats {
 
   // Seats whose player is here now.
   SeatsHeld Held(console::Nanos now) const;
+  // Who sits where now: the first `in_play` seats, free, here or away, and
+  // how many watch (the watchers here, and the players here in seats beyond
+  // those in play). Its seq is left to the channel.
+  console::room::SeatingMessage Seating(int in_play, console::Nanos now) const;
   // The last time anyone was heard from.
   console::Nanos LastHeard() const { return last_heard_; }
 

@@ -22,6 +22,10 @@ inline std::string SeatSubject(const std::string& name) {
 inline std::string ScreenSubject(const std::string& name) {
   return "kamer." + name + ".scherm";
 }
+// The bucket's keys: the whole screen's is the name, who sits where this.
+inline std::string SeatingKey(const std::string& name) {
+  return name + ".zit";
+}
 
 // What a client shows when the room it asks for is not there.
 inline constexpr char kRoomGone[] = "de kamer bestaat niet meer";

@@ -97,10 +97,13 @@ export async function openRoom(server) {
     throw new Error(kConnectionLost);
   });
   try {
-    const reply = await ask(nc, 'kamer.open', messages.encodeOpen(), kNoReferee);
+    // The reply comes to an inbox other players may read: its token is of
+    // use only with this pad.
+    const pad = messages.newPad();
+    const reply = await ask(nc, 'kamer.open', messages.encodeOpen(pad), kNoReferee);
     const name = reply.kind === 'C' ? roomName(reply.code) : null;
     if (reply.kind !== 'C' || name === null) throw new Error(kConnectionLost);
-    keepToken(name, reply.token);
+    keepToken(name, messages.masked(reply.token, pad));
     return reply.code;
   } finally {
     await nc.close();
@@ -110,31 +113,36 @@ export async function openRoom(server) {
 /**
  * Joins the room `code` on `server`: its seat (0: a watcher) and what to
  * call to send a key. `shared(line)` hears the share line of each game,
- * `ended(why)` once why the room is over for this page.
+ * `seated(text)` who sits where each time it changes, `ended(why)` once
+ * why the room is over for this page.
  * @param {{server: string, code: string, screen: RoomScreen, shared: (line: string) => void,
- *     ended: (why: string) => void}} how
+ *     seated: (text: string) => void, ended: (why: string) => void}} how
  */
-export async function joinRoom({server, code, screen, shared, ended}) {
+export async function joinRoom({server, code, screen, shared, seated, ended}) {
   const name = roomName(code);
   if (name === null) throw new Error(kRoomGone);
   const nc = await connect(server).catch(() => {
     throw new Error(kConnectionLost);
   });
   let reply;
+  const pad = messages.newPad();
   try {
-    reply = await ask(nc, `kamer.${name}.meld`, messages.encodeJoin(keptToken(name)), kRoomGone);
+    const join = messages.encodeJoin(pad, keptToken(name));
+    reply = await ask(nc, `kamer.${name}.meld`, join, kRoomGone);
     if (reply.kind !== 'A') throw new Error(kConnectionLost);
   } catch (error) {
     await nc.close();
     throw error;
   }
-  const {seat, token} = reply;
+  const seat = reply.seat;
+  const token = messages.masked(reply.token, pad);
   if (seat >= 1) keepToken(name, token);
   const seatSubject = `kamer.${name}.zit`;
 
   const cells = new Uint8Array(2 * messages.kCells);
   for (let i = 0; i < cells.length; i += 2) cells.set([0x20, 0x07], i);
   let seq = 0;
+  let seatingSeq = 0;
   let heard = performance.now();
   let over = false;
   /** @type {Uint8Array[]} */
@@ -148,17 +156,29 @@ export async function joinRoom({server, code, screen, shared, ended}) {
     screen.show(cells, frame.row, frame.col, frame.visible);
   }
 
+  /** @param {Extract<messages.ScreenMessage, {kind: 'W'}>} seating */
+  function showSeating(seating) {
+    seatingSeq = seating.seq;
+    seated(messages.seatingText(seating, seat));
+  }
+
   const kv = await new Kvm(nc).open(kBucket);
-  // The whole screen, as the room keeps it.
+  /** @param {string} key whose kept message, or null, is read */
+  async function kept(key) {
+    const entry = await kv.get(key);
+    return entry ? messages.decodeScreen(entry.value) : null;
+  }
+  // The whole screen and who sits where, as the room keeps them.
   async function reload() {
-    let whole = null;
+    let read;
     try {
-      const entry = await kv.get(name);
-      if (entry) whole = messages.decodeScreen(entry.value);
+      read = await Promise.all([kept(name), kept(`${name}.zit`)]);
     } catch {
       return; // the next gap or ping asks again
     }
+    const [whole, seating] = read;
     if (whole?.kind === 'F' && whole.seq >= seq) show(whole);
+    if (seating?.kind === 'W' && seating.seq > seatingSeq) showSeating(seating);
   }
 
   /** @param {string} why */
@@ -190,6 +210,7 @@ export async function joinRoom({server, code, screen, shared, ended}) {
     else if (m.kind === 'S') screen.silence();
     else if (m.kind === 'D') shared(m.line);
     else if (m.kind === 'E') end(m.why);
+    else if (m.kind === 'W') showSeating(m);
   }
 
   // One message at a time, in their order, the whole screen read between.
@@ -217,7 +238,8 @@ export async function joinRoom({server, code, screen, shared, ended}) {
       return;
     }
     const now = performance.now();
-    if (seat >= 1 && now - beat >= kHeartbeatMs) {
+    // A watcher beats too: the room counts who watches.
+    if (now - beat >= kHeartbeatMs) {
       nc.publish(seatSubject, messages.encodeSeat('H', token));
       beat = now;
     }

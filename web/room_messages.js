@@ -7,6 +7,11 @@ export const kVersion = 1;
 export const kTokenBytes = 16;
 export const kCells = 2000;
 export const kMaxKeysPerMessage = 16;
+export const kSeats = 4;
+// A seat's state in a seating ('W').
+export const kFree = 0;
+export const kHere = 1;
+export const kAway = 2;
 
 const kDecoder = new TextDecoder();
 
@@ -16,7 +21,9 @@ const kDecoder = new TextDecoder();
  *   | {kind: 'T', seq: number, frequency: number, delay: number, length: number}
  *   | {kind: 'S' | 'P', seq: number}
  *   | {kind: 'D', seq: number, line: string}
- *   | {kind: 'E', seq: number, why: string}} ScreenMessage
+ *   | {kind: 'E', seq: number, why: string}
+ *   | {kind: 'W', seq: number, seats: number[], watchers: number}} ScreenMessage
+ *   seats: kFree, kHere or kAway for each seat in play, seat 1 first
  */
 /**
  * @typedef {{kind: 'C', code: string, token: Uint8Array}
@@ -86,10 +93,24 @@ function message(kind, parts) {
   return Uint8Array.from(bytes);
 }
 
-export const encodeOpen = () => message('O', []);
+/** A pad for a request: the token in its reply comes XOR the pad. */
+export const newPad = () => crypto.getRandomValues(new Uint8Array(kTokenBytes));
 
-/** @param {Uint8Array | null} kept the token of a seat held before */
-export const encodeJoin = (kept) => message('J', kept ? [kept] : []);
+/**
+ * `token` XOR `pad`: a reply's token unmasked.
+ * @param {Uint8Array} token
+ * @param {Uint8Array} pad
+ */
+export const masked = (token, pad) => token.map((byte, i) => byte ^ pad[i]);
+
+/** @param {Uint8Array} pad */
+export const encodeOpen = (pad) => message('O', [pad]);
+
+/**
+ * @param {Uint8Array} pad
+ * @param {Uint8Array | null} kept the token of a seat held before
+ */
+export const encodeJoin = (pad, kept) => message('J', kept ? [pad, kept] : [pad]);
 
 /**
  * Keys ('K': 1..16 of them, each a key's bytes), a heartbeat ('H') or
@@ -153,6 +174,16 @@ function frameOf(in_) {
   };
 }
 
+/** @param {Reader} in_ */
+function seatingOf(in_) {
+  const seq = in_.u32();
+  const n = in_.u8();
+  if (n < 1 || n > kSeats) return null;
+  const seats = Array.from(in_.raw(n));
+  if (seats.some((state) => state > kAway)) return null;
+  return {kind: /** @type {'W'} */ ('W'), seq, seats, watchers: in_.u8()};
+}
+
 /**
  * @param {Uint8Array} bytes
  * @returns {ScreenMessage | null} null for bytes that are none
@@ -170,12 +201,34 @@ export function decodeScreen(bytes) {
     } else if (kind === 'S' || kind === 'P') m = {kind, seq: in_.u32()};
     else if (kind === 'D') m = {kind, seq: in_.u32(), line: in_.text(true)};
     else if (kind === 'E') m = {kind, seq: in_.u32(), why: in_.text(false)};
+    else if (kind === 'W') m = seatingOf(in_);
     else return null;
     in_.end();
     return m;
   } catch {
     return null;
   }
+}
+
+const kStates = ['vrij', 'hier', 'weg'];
+
+/**
+ * Who sits where, as the page says it under the screen: "speler 1: hier ·
+ * speler 2 (u): weg · speler 3: vrij · 2 kijkers", the page's own seat
+ * marked; a page whose seat is not in play is among the watchers.
+ * @param {{seats: number[], watchers: number}} seating
+ * @param {number} own the page's seat (0: it watches)
+ */
+export function seatingText({seats, watchers}, own) {
+  const parts = seats.map(
+    (state, i) => `speler ${i + 1}${i + 1 === own ? ' (u)' : ''}: ${kStates[state]}`,
+  );
+  if (watchers > 0) {
+    const watching = own === 0 || own > seats.length;
+    const us = watching ? (watchers === 1 ? ' (u)' : ' (u ook)') : '';
+    parts.push(`${watchers} ${watchers === 1 ? 'kijker' : 'kijkers'}${us}`);
+  }
+  return parts.join(' · ');
 }
 
 /**

@@ -32,6 +32,7 @@ function goTo(code) {
 export function setUpTogether(share) {
   const code = new URLSearchParams(location.search).get('kamer');
   const note = byId('room-note');
+  const seating = byId('room-seats');
   const codeField = /** @type {HTMLInputElement} */ (byId('room-code'));
   // A closed tab's seat goes away when its heartbeat stops; a reload takes
   // it back with the token this tab kept.
@@ -108,8 +109,12 @@ export function setUpTogether(share) {
             },
           },
           shared: share,
+          seated(text) {
+            seating.textContent = text;
+          },
           ended(why) {
             seat = null;
+            seating.textContent = '';
             note.textContent = `Kamer ${code}: ${why}`;
           },
         });

@@ -60,13 +60,17 @@ async function main() {
   try {
     const {ws, link} = await startRooms(cleanups);
     const codec = await roomCodec();
-    const opened = codec.decodeReply((await link.request('kamer.open', codec.encodeOpen())).data);
+    const pad = codec.newPad();
+    const opened = codec.decodeReply(
+      (await link.request('kamer.open', codec.encodeOpen(pad))).data,
+    );
     const name = opened.code.replace(/-/g, '');
+    const token = codec.masked(opened.token, pad);
     // Seat 1 taken with its token, as the opener's client takes it.
-    await link.request(`kamer.${name}.meld`, codec.encodeJoin(opened.token));
+    await link.request(`kamer.${name}.meld`, codec.encodeJoin(codec.newPad(), token));
     // Seat 1's heartbeat, as its client sends it, so that it is never away.
     const beat = setInterval(
-      () => link.publish(`kamer.${name}.zit`, codec.encodeSeat('H', opened.token)),
+      () => link.publish(`kamer.${name}.zit`, codec.encodeSeat('H', token)),
       2000,
     );
     cleanups.push(() => clearInterval(beat));
@@ -86,7 +90,7 @@ async function main() {
     // The PC's codes of the keys, as the program reads them.
     const codes = {2: [0x32], PageDown: [0, 81], PageUp: [0, 73]};
     const remote = await alternate(page, async (key) => {
-      link.publish(seat, codec.encodeSeat('K', opened.token, [Uint8Array.from(codes[key])]));
+      link.publish(seat, codec.encodeSeat('K', token, [Uint8Array.from(codes[key])]));
     });
     const alone = await browser.newPage();
     await d.loadShipped(alone, site);

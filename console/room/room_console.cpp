@@ -38,6 +38,18 @@ void RoomChannel::KeepWhole() {
 void RoomChannel::KeepAgain() {
   const std::lock_guard lock(mutex_);
   if (shown_) KeepWhole();
+  if (seating_) outbox_.KeepSeating(Encode(ScreenMessage(*seating_)));
+}
+
+void RoomChannel::Seating(SeatingMessage seating) {
+  const std::lock_guard lock(mutex_);
+  if (seating_ && seating_->seats == seating.seats && seating_->watchers == seating.watchers)
+    return;
+  seating.seq = ++seq_;
+  const Bytes bytes = Encode(ScreenMessage(seating));
+  seating_ = std::move(seating);
+  outbox_.Publish(bytes);
+  outbox_.KeepSeating(bytes);
 }
 
 void RoomChannel::Tone(std::uint32_t frequency_hz, std::uint32_t delay_units,
@@ -73,8 +85,12 @@ std::uint32_t RoomChannel::Seq() const {
 
 // ---- RoomTerminal --------------------------------------------------------------
 
-RoomTerminal::RoomTerminal(RoomChannel& channel, TimeSource& time, KeyFilter filter)
-    : channel_(channel), time_(time), filter_(std::move(filter)) {}
+RoomTerminal::RoomTerminal(RoomChannel& channel, TimeSource& time, KeyFilter filter,
+                           Presented presented)
+    : channel_(channel),
+      time_(time),
+      filter_(std::move(filter)),
+      presented_(std::move(presented)) {}
 
 void RoomTerminal::Offer(int seat, const std::vector<Text>& keys) {
   {
@@ -98,6 +114,7 @@ void RoomTerminal::End() {
 void RoomTerminal::Present(const FrameUpdate& update) {
   for (const CellChange& change : update.cells) cells_[change.index] = change.look.cell;
   channel_.Frame(cells_, update.cursor, update.all);
+  if (presented_) presented_();
 }
 
 bool RoomTerminal::Take(std::unique_lock<std::mutex>& lock, KeyBuffer& keys) {

@@ -26,6 +26,7 @@ class RoomOutbox {
   virtual ~RoomOutbox() = default;
   virtual void Publish(const Bytes& message) = 0;
   virtual void KeepScreen(const Bytes& whole_screen) = 0;
+  virtual void KeepSeating(const Bytes& seating) = 0;
 };
 
 // Numbers every message to the room and keeps the whole screen as the
@@ -41,7 +42,10 @@ class RoomChannel {
   void Share(const std::string& line);
   void End(const std::string& why);
   void Ping();
-  // The whole screen kept once more, as it stands at its last frame: a keep
+  // Who sits where (its seq is the channel's), sent and kept when it is
+  // not what was sent last.
+  void Seating(SeatingMessage seating);
+  // The whole screen and the seating kept once more, as they stand: a keep
   // lost (the store choosing its leader anew) is made good.
   void KeepAgain();
   std::uint32_t Seq() const;
@@ -57,6 +61,7 @@ class RoomChannel {
   bool shown_ = false;           // a frame has been sent
   ScreenCells cells_{};
   CursorPlace cursor_{};
+  std::optional<SeatingMessage> seating_;  // the last sent
 };
 
 // Seat 1 is the opener's; 2..4 are the joiners'.
@@ -70,8 +75,10 @@ class RoomTerminal final : public Terminal {
   // Whether a key of a seat counts now; asked on the game's thread, as the
   // key is about to reach the game. A key that does not count is dropped.
   using KeyFilter = std::function<bool(const SeatKey&)>;
+  // Told on the game's thread after each frame: the game may have moved on.
+  using Presented = std::function<void()>;
 
-  RoomTerminal(RoomChannel& channel, TimeSource& time, KeyFilter filter);
+  RoomTerminal(RoomChannel& channel, TimeSource& time, KeyFilter filter, Presented presented = {});
 
   // From any thread: keys of a seat, in the order typed.
   void Offer(int seat, const std::vector<Text>& keys);
@@ -96,6 +103,7 @@ class RoomTerminal final : public Terminal {
   RoomChannel& channel_;
   TimeSource& time_;
   KeyFilter filter_;
+  Presented presented_;
   ScreenCells cells_{};
   std::mutex mutex_;
   std::condition_variable arrived_;

@@ -176,6 +176,20 @@ Decoded<ScreenMessage> DecodeFrame(Reader& in) {
   return Finish<ScreenMessage>(in, std::move(frame), valid);
 }
 
+Decoded<ScreenMessage> DecodeSeating(Reader& in) {
+  SeatingMessage m;
+  m.seq = in.U32();
+  const std::uint32_t n = in.U8();
+  bool valid = n >= 1 && n <= kSeats;
+  for (std::uint32_t i = 0; valid && i < n; ++i) {
+    const std::uint32_t state = in.U8();
+    valid = state <= static_cast<std::uint32_t>(SeatState::kAway);
+    m.seats.push_back(static_cast<SeatState>(state));
+  }
+  m.watchers = static_cast<int>(in.U8());
+  return Finish<ScreenMessage>(in, std::move(m), valid);
+}
+
 }  // namespace
 
 Bytes Encode(const ScreenMessage& message) {
@@ -228,6 +242,14 @@ Bytes Encode(const ScreenMessage& message) {
       out.U32(m.seq);
       return out.Take();
     }
+    Bytes operator()(const SeatingMessage& m) const {
+      Writer out('W');
+      out.U32(m.seq);
+      out.U8(static_cast<std::uint32_t>(m.seats.size()));
+      for (const SeatState state : m.seats) out.U8(static_cast<std::uint32_t>(state));
+      out.U8(static_cast<std::uint32_t>(std::clamp(m.watchers, 0, 255)));
+      return out.Take();
+    }
   };
   return std::visit(Visitor{}, message);
 }
@@ -246,12 +268,15 @@ Bytes Encode(const SeatMessage& message) {
   return out.Take();
 }
 
-Bytes Encode(const OpenRequest&) {
-  return Writer('O').Take();
+Bytes Encode(const OpenRequest& message) {
+  Writer out('O');
+  out.TokenOf(message.pad);
+  return out.Take();
 }
 
 Bytes Encode(const JoinRequest& message) {
   Writer out('J');
+  out.TokenOf(message.pad);
   if (message.kept) out.TokenOf(*message.kept);
   return out.Take();
 }
@@ -311,6 +336,8 @@ Decoded<ScreenMessage> DecodeScreen(std::string_view bytes) {
     }
     case 'P':
       return Finish<ScreenMessage>(in, PingMessage{in.U32()});
+    case 'W':
+      return DecodeSeating(in);
     default:
       return Refuse<ScreenMessage>(kUnknownKind);
   }
@@ -348,7 +375,7 @@ Decoded<OpenRequest> DecodeOpen(std::string_view bytes) {
   const std::optional<char> kind = KindOf(in, result);
   if (!kind) return result;
   if (*kind != 'O') return Refuse<OpenRequest>(kUnknownKind);
-  return Finish<OpenRequest>(in, OpenRequest{});
+  return Finish<OpenRequest>(in, OpenRequest{in.TokenOf()});
 }
 
 Decoded<JoinRequest> DecodeJoin(std::string_view bytes) {
@@ -359,6 +386,7 @@ Decoded<JoinRequest> DecodeJoin(std::string_view bytes) {
   if (!kind) return result;
   if (*kind != 'J') return Refuse<JoinRequest>(kUnknownKind);
   JoinRequest m;
+  m.pad = in.TokenOf();
   if (!in.AtEnd()) m.kept = in.TokenOf();
   return Finish<JoinRequest>(in, m);
 }
@@ -379,13 +407,21 @@ Decoded<Reply> DecodeReply(std::string_view bytes) {
       Seated m;
       m.seat = static_cast<int>(in.U8());
       m.token = in.TokenOf();
-      return Finish<Reply>(in, m, m.seat <= 4);
+      return Finish<Reply>(in, m, m.seat <= kSeats);
     }
     case 'R':
       return Finish<Reply>(in, Refused{ReadText(in, false)});
     default:
       return Refuse<Reply>(kUnknownKind);
   }
+}
+
+Token Masked(const Token& token, const Token& pad) {
+  Token masked{};
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    masked[i] = static_cast<std::uint8_t>(token[i] ^ pad[i]);
+  }
+  return masked;
 }
 
 std::uint32_t SeqOf(const ScreenMessage& message) {

@@ -9,10 +9,11 @@
 //
 //  subject              who sends  kind  after the two bytes
 //  -------------------  ---------  ----  -----------------------------------------------
-//  kamer.open           opener     'O'   (nothing): a request; the reply is 'C' or 'R'
+//  kamer.open           opener     'O'   PAD: a request; the reply is 'C' or 'R'
 //    (reply)            referee    'C'   u8 n, the code as shown (n bytes), TOKEN of seat 1
-//  kamer.CODE.meld      joiner     'J'   [TOKEN kept from before]: a request, 'A' or 'R'
-//    (reply)            referee    'A'   u8 seat (0: a watcher), TOKEN (zeros for a watcher)
+//                                        XOR the request's PAD
+//  kamer.CODE.meld      joiner     'J'   PAD, [TOKEN kept from before]: a request, 'A' or 'R'
+//    (reply)            referee    'A'   u8 seat (0: a watcher), TOKEN XOR the request's PAD
 //    (reply)            referee    'R'   u8 n, the refusal's text ("de kamer is vol")
 //  kamer.CODE.zit       seat       'K'   TOKEN, u8 count (1..16), count x (u8 n (1..2), key text)
 //                       seat       'H'   TOKEN: a heartbeat, every 2 s while joined
@@ -28,12 +29,21 @@
 //                       referee    'E'   u32 seq, u8 n, why the room ended (UTF-8)
 //                       referee    'P'   u32 seq of the last message: the referee lives
 //                                        (once a second; a gap shows in it too)
+//                       referee    'W'   u32 seq, u8 n seats in play (1..4), n x u8 (0: free,
+//                                        1: here, 2: away), u8 watchers: who sits where, sent
+//                                        when it changes
 //  KV kamers, key CODE  referee    'F'   the whole screen (flags 1) at the seq it names
+//  KV kamers, CODE.zit  referee    'W'   who sits where, the last sent
+//
+// PAD is 16 bytes from the requester's random source, fresh for each
+// request: the reply goes to the requester's inbox, which other players may
+// read, so the token in it is of use only to whoever holds the pad. Only
+// the referee reads the requests.
 //
 // Cells are the in-memory screen's: each client blinks and shows its cursor
 // by its own presentation. A client subscribes to the screen subject first,
-// then reads the key-value entry, and applies the frames after its seq; a
-// gap in the seqs sends it back to the entry.
+// then reads the key-value entries, and applies the messages after its
+// seq; a gap in the seqs sends it back to the entries.
 #pragma once
 
 #include <array>
@@ -56,6 +66,7 @@ inline constexpr std::size_t kMaxClientBytes = 128;
 inline constexpr int kMaxKeysPerMessage = 16;
 inline constexpr std::size_t kMaxTextBytes = 255;
 inline constexpr std::size_t kMaxShareBytes = 1024;
+inline constexpr int kSeats = 4;  // a seat for each of the game's players
 
 using Bytes = std::string;
 using Token = std::array<std::uint8_t, 16>;
@@ -98,8 +109,15 @@ struct PingMessage {
   std::uint32_t seq = 0;
   friend bool operator==(const PingMessage&, const PingMessage&) = default;
 };
-using ScreenMessage =
-    std::variant<FrameMessage, ToneMessage, SilenceMessage, ShareMessage, EndMessage, PingMessage>;
+enum class SeatState : std::uint8_t { kFree = 0, kHere = 1, kAway = 2 };
+struct SeatingMessage {
+  std::uint32_t seq = 0;
+  std::vector<SeatState> seats;  // seat 1 first, as many as are in play
+  int watchers = 0;
+  friend bool operator==(const SeatingMessage&, const SeatingMessage&) = default;
+};
+using ScreenMessage = std::variant<FrameMessage, ToneMessage, SilenceMessage, ShareMessage,
+                                   EndMessage, PingMessage, SeatingMessage>;
 
 // ---- From a seat -------------------------------------------------------------
 enum class SeatKind : char { kKeys = 'K', kHeartbeat = 'H', kLeave = 'L' };
@@ -112,12 +130,16 @@ struct SeatMessage {
 
 // ---- Requests and their replies ----------------------------------------------
 struct OpenRequest {
+  Token pad{};  // the reply's token comes XOR this
   friend bool operator==(const OpenRequest&, const OpenRequest&) = default;
 };
 struct JoinRequest {
+  Token pad{};
   std::optional<Token> kept;  // the token of a seat held before
   friend bool operator==(const JoinRequest&, const JoinRequest&) = default;
 };
+// In a reply the token is XOR the request's pad (Masked); unmasked by the
+// requester.
 struct Opened {
   std::string code;  // as shown: "7QK2-9MXA-4TRE"
   Token token{};
@@ -152,6 +174,9 @@ Decoded<SeatMessage> DecodeSeat(std::string_view bytes);
 Decoded<OpenRequest> DecodeOpen(std::string_view bytes);
 Decoded<JoinRequest> DecodeJoin(std::string_view bytes);
 Decoded<Reply> DecodeReply(std::string_view bytes);
+
+// `token` XOR `pad`: masks a reply's token, and unmasks it again.
+Token Masked(const Token& token, const Token& pad);
 
 // The sequence number of any screen message.
 std::uint32_t SeqOf(const ScreenMessage& message);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "room/nats_link.hpp"
 #include "room/subjects.hpp"
@@ -31,10 +33,10 @@ class ShippedUsers : public testing::Test {
     std::filesystem::copy_file(
         std::string(LETTERVLOED_SOURCE_DIR) + "/packaging/nats/lettervloed-users.conf",
         dir_.PathOf("lettervloed-users.conf"));
-    const int port = support::FreePort();
+    port_ = support::FreePort();
     const std::string config = dir_.Write("server.conf", "include \"lettervloed-users.conf\"\n");
-    server_ = support::StartNatsServer(port, dir_.PathOf("js"), {"-c", config});
-    const std::string at = "@127.0.0.1:" + std::to_string(port);
+    server_ = support::StartNatsServer(port_, dir_.PathOf("js"), {"-c", config});
+    const std::string at = "@127.0.0.1:" + std::to_string(port_);
     for (int tries = 0; tries < 100 && !referee_; ++tries) {
       try {
         referee_ = std::make_unique<NatsLink>("nats://scheidsrechter:CHANGE-ME-referee" + at);
@@ -60,6 +62,7 @@ class ShippedUsers : public testing::Test {
   }
 
   support::ScratchDir dir_{"lettervloed-permissions"};
+  int port_ = 0;
   std::unique_ptr<support::ChildProcess> server_;
   std::unique_ptr<NatsLink> referee_;
   std::unique_ptr<NatsLink> player_;
@@ -102,6 +105,29 @@ TEST_F(ShippedUsers, APlayerReadsScreensButNeitherKeysNorJoins) {
   EXPECT_EQ(keys, 0);
   EXPECT_EQ(joins, 0);
   EXPECT_EQ(opens, 0);
+}
+
+// However a player subscribes, it reads no other player's request to open
+// or join a room: the pad in it, with the reply that any player may read in
+// the inboxes, would give the seat's token away.
+TEST_F(ShippedUsers, NoSubscriptionOfAPlayerReadsAnotherPlayersRequests) {
+  const std::string at = "@127.0.0.1:" + std::to_string(port_);
+  NatsLink requester("nats://speler:CHANGE-ME-player" + at);
+  std::atomic<int>& screens = Count(*player_, ScreenSubject(kName));
+  std::vector<std::pair<std::string, std::atomic<int>*>> counts;
+  for (const std::string& subject :
+       {std::string(kOpenSubject), JoinSubject(kName), std::string("kamer.*.meld"),
+        std::string("kamer.*.*"), std::string("kamer.>"), std::string(">")}) {
+    counts.emplace_back(subject, &Count(*player_, subject));
+  }
+  requester.Publish(kOpenSubject, "O");
+  requester.Publish(JoinSubject(kName), "J");
+  ASSERT_TRUE(requester.Flush(2000));
+  referee_->Publish(ScreenSubject(kName), "F");
+  ASSERT_TRUE(referee_->Flush(2000));
+  ASSERT_TRUE(Eventually(screens, 1));
+  std::this_thread::sleep_for(50ms);
+  for (const auto& [subject, count] : counts) EXPECT_EQ(*count, 0) << subject;
 }
 
 // The whole screen kept in JetStream: the player reads it and cannot

@@ -274,6 +274,66 @@ TEST_F(RoomOnLoopback, ASilentSeatIsPlayedByTheOpenerAndItsTokenTakesItBack) {
   ExpectAllShow("Toets uw antwoord in");
 }
 
+// Another player reading every inbox sees the replies that carry the seat
+// tokens, but what it sees is no seat's token: its keys in the turns of
+// seats 1 and 2 have no effect, and a join with it takes neither seat.
+TEST_F(RoomOnLoopback, AReplyReadByAnotherPlayerTakesNoSeat) {
+  using console::room::Token;
+  NatsLink sniffer(url_);
+  std::mutex mutex;
+  std::vector<Token> seen;
+  sniffer.Subscribe("_INBOX.>", [&](const NatsMessage& m) {
+    const Decoded<console::room::Reply> reply = console::room::DecodeReply(m.data);
+    if (!reply.message) return;
+    const std::lock_guard lock(mutex);
+    if (const auto* opened = std::get_if<console::room::Opened>(&*reply.message)) {
+      seen.push_back(opened->token);
+    } else if (const auto* seated = std::get_if<console::room::Seated>(&*reply.message)) {
+      seen.push_back(seated->token);
+    }
+  });
+  ASSERT_TRUE(sniffer.Flush(2000));
+  e2e::TmuxSession& two = StartGameOfTwo();
+  e2e::TmuxSession& one = *clients_[0];
+  std::vector<Token> tokens;
+  {
+    const std::lock_guard lock(mutex);
+    tokens = seen;
+  }
+  // The open, then the joins of the opener and of seat 2.
+  ASSERT_EQ(tokens.size(), 3u);
+  for (const Token& token : tokens) {
+    EXPECT_NE(token, KeptToken(0));
+    EXPECT_NE(token, KeptToken(1));
+  }
+  const auto type = [&](const Token& token, const char* key) {
+    sniffer.Publish(SeatSubject(name_), console::room::Encode(console::room::SeatMessage{
+                                            console::room::SeatKind::kKeys, token, {key}}));
+    ASSERT_TRUE(sniffer.Flush(2000));
+  };
+  for (const Token& token : tokens) type(token, "x");
+  std::this_thread::sleep_for(300ms);
+  ExpectAllShow("Speler 1 ...... Druk op een toets");
+  PlayWrongAnswer(one);
+  ExpectAllShow("Speler 2 ...... Druk op een toets", 20s);
+  for (const Token& token : tokens) type(token, "x");
+  std::this_thread::sleep_for(300ms);
+  ExpectAllShow("Speler 2 ...... Druk op een toets");
+  two.SendKeys({"x"});
+  ExpectAllShow("Druk op de spatiebalk als U het woord weet");
+  // Given as a kept token, what was seen takes a seat of its own.
+  for (const Token& token : tokens) {
+    const NatsReply reply = sniffer.Request(
+        JoinSubject(name_), console::room::Encode(console::room::JoinRequest{{}, token}), 2000);
+    const Decoded<console::room::Reply> decoded = console::room::DecodeReply(reply.data);
+    const auto* seated =
+        decoded.message ? std::get_if<console::room::Seated>(&*decoded.message) : nullptr;
+    ASSERT_NE(seated, nullptr);
+    EXPECT_NE(seated->seat, 1);
+    EXPECT_NE(seated->seat, 2);
+  }
+}
+
 // Seat 2 floods 10 000 key messages a second through player 1's reveal:
 // the marks (each comes with its 300 Hz tone) stay 3 s apart, as the
 // referee's clock gives them, within 0.1 s.

@@ -91,5 +91,27 @@ TEST(SeatRules, ThePlayerWaitedFor) {
   EXPECT_EQ(PlayerWaitedFor(GameView{}), 0);
 }
 
+// The seats in play: a game's players once their number is chosen, else
+// every seat, as the next game may have any number.
+TEST(SeatRules, TheSeatsInPlay) {
+  struct Case {
+    const char* what;
+    GameView view;
+    int in_play;
+  };
+  const Case cases[] = {
+      {"the menu", GameView{}, 4},
+      {"the question of players", With(Turn(0, 1), [](GameView& v) { v.question_shown = true; }),
+       4},
+      {"a game of three", Turn(2, 3), 3},
+      {"a game of one, before its first turn", Turn(0, 1), 1},
+      {"the results of a game of two", With(Turn(2, 2), [](GameView& v) { v.rounds_left = false; }),
+       2},
+      {"the abort dialog", With(Turn(1, 2), [](GameView& v) { v.dialog_shown = true; }), 2},
+      {"a game over", With(Turn(2, 2), [](GameView& v) { v.running = false; }), 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SeatsInPlay(c.view), c.in_play) << c.what;
+}
+
 }  // namespace
 }  // namespace room

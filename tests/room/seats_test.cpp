@@ -10,6 +10,8 @@ using console::room::JoinRequest;
 using console::room::Refused;
 using console::room::Reply;
 using console::room::Seated;
+using console::room::SeatingMessage;
+using console::room::SeatState;
 using console::room::Token;
 
 Token T(std::uint8_t n) {
@@ -37,7 +39,7 @@ TEST(Seats, JoinersSitInOrderThenWatchUntilTheRoomIsFull) {
   ASSERT_TRUE(std::holds_alternative<Refused>(full));
   EXPECT_EQ(std::get<Refused>(full).why, kRoomFull);
   // Back with its token, seat 3 is seat 3 again, full or not.
-  EXPECT_EQ(SeatIn(seats.Join(JoinRequest{T(3)}, T(201), Nanos(0))), 3);
+  EXPECT_EQ(SeatIn(seats.Join(JoinRequest{T(77), T(3)}, T(201), Nanos(0))), 3);
   // A token the room never gave takes nothing it names.
   EXPECT_EQ(seats.SeatOf(T(99)), -1);
   EXPECT_EQ(seats.SeatOf(T(1)), 1);
@@ -58,6 +60,36 @@ TEST(Seats, ASeatIsHeldWhileHeardFromAndNotLeft) {
   EXPECT_EQ(seats.SeatOf(T(2)), 2);  // kept for its token
   seats.Heard(T(2), kAwayAfter);
   EXPECT_TRUE(seats.Held(kAwayAfter)[2]);
+}
+
+// Who sits where: free, here or away in the seats in play; watchers here,
+// and players here beyond the seats in play, watch.
+TEST(Seats, TheSeatingTellsFreeHereAndAwaySeatsAndWatchers) {
+  constexpr auto kFree = SeatState::kFree;
+  constexpr auto kHere = SeatState::kHere;
+  constexpr auto kAway = SeatState::kAway;
+  const auto seating = [](std::vector<SeatState> seats, int watchers) {
+    return SeatingMessage{0, std::move(seats), watchers};
+  };
+  Seats seats(T(1), Nanos(0));
+  EXPECT_EQ(seats.Seating(4, Nanos(0)), seating({kHere, kFree, kFree, kFree}, 0));
+  seats.Join({}, T(2), Nanos(0));
+  seats.Join({}, T(3), Nanos(0));
+  seats.Join({}, T(4), Nanos(0));
+  seats.Join({}, T(5), Nanos(0));
+  seats.Join({}, T(6), Nanos(0));
+  EXPECT_EQ(seats.Seating(4, Nanos(0)), seating({kHere, kHere, kHere, kHere}, 2));
+  EXPECT_EQ(seats.Seating(2, Nanos(0)), seating({kHere, kHere}, 4));
+  // Seat 3 leaves, seat 2 and a watcher are heard from: the rest go quiet.
+  seats.Leave(T(3));
+  const Nanos later = kAwayAfter + Nanos(1);
+  seats.Heard(T(2), later);
+  seats.Heard(T(5), later);
+  EXPECT_EQ(seats.Seating(3, later), seating({kAway, kHere, kAway}, 1));
+  EXPECT_EQ(seats.Seating(1, later), seating({kAway}, 2));
+  // Back with its token: here again.
+  seats.Join(JoinRequest{T(9), T(3)}, T(200), later);
+  EXPECT_EQ(seats.Seating(3, later), seating({kAway, kHere, kHere}, 1));
 }
 
 // A burst of keys, then the rate a second; a flood gets no further.

@@ -12,7 +12,7 @@ const {execFileSync} = require('node:child_process');
 const path = require('node:path');
 const {test, after} = require('node:test');
 const d = require('./driver.js');
-const {roomCodec, roomsMissing, startRooms, sleep} = require('./room_support.js');
+const {roomCodec, roomsMissing, startRooms, sleep, waitForLine} = require('./room_support.js');
 
 const kGame = process.env.LETTERVLOED_GAME;
 const kPlayers = 3;
@@ -117,17 +117,7 @@ test(
     cleanups.push(() => site.close());
     const note = (page) => page.$eval('#room-note', (element) => element.textContent);
     // Waits for the note under the screen to end in `wanted`.
-    async function seated(page, wanted) {
-      try {
-        await page.waitForFunction(
-          (text) => document.getElementById('room-note').textContent.endsWith(text),
-          {timeout: 20000},
-          wanted,
-        );
-      } catch (error) {
-        throw new Error(`not "${wanted}" but "${await note(page)}"`, {cause: error});
-      }
-    }
+    const seated = (page, wanted) => waitForLine(page, 'room-note', wanted, {ending: true});
     async function join(wanted) {
       // A browser each, as each player has: a tab behind another is hidden,
       // and a hidden tab's timers are slowed down by the browser.

@@ -85,6 +85,7 @@ test(
   async () => {
     const m = await codec();
     const token = Uint8Array.from({length: 16}, (_, i) => 200 + i);
+    const pad = Uint8Array.from({length: 16}, (_, i) => 3 * i);
     const keys = [[0x61], [0, 0x48], [0x20]];
     const cases = [
       [
@@ -97,9 +98,9 @@ test(
       ],
       [m.encodeSeat('H', token), {kind: 'H', token: [...token], keys: []}],
       [m.encodeSeat('L', token), {kind: 'L', token: [...token], keys: []}],
-      [m.encodeJoin(token), {kind: 'J', kept: [...token]}],
-      [m.encodeJoin(null), {kind: 'J', kept: null}],
-      [m.encodeOpen(), {kind: 'O'}],
+      [m.encodeJoin(pad, token), {kind: 'J', pad: [...pad], kept: [...token]}],
+      [m.encodeJoin(pad, null), {kind: 'J', pad: [...pad], kept: null}],
+      [m.encodeOpen(pad), {kind: 'O', pad: [...pad]}],
       // More keys than a message holds: the first sixteen go.
       [
         m.encodeSeat(
@@ -122,3 +123,56 @@ test(
     );
   },
 );
+
+test("a reply's token is unmasked by the request's pad, and each pad is fresh", async () => {
+  const m = await codec();
+  const token = Uint8Array.from({length: 16}, (_, i) => 16 + i);
+  const pad = m.newPad();
+  const other = m.newPad();
+  assert.equal(pad.length, m.kTokenBytes);
+  assert.notDeepEqual(pad, other);
+  const seen = m.masked(token, pad);
+  assert.notDeepEqual(seen, token);
+  assert.deepEqual(m.masked(seen, pad), token);
+  assert.notDeepEqual(m.masked(seen, other), token);
+});
+
+test('seatings off the seats are refused, and the page says who sits where', async () => {
+  const m = await codec();
+  const seating = (n, states, watchers = 0) =>
+    Uint8Array.from([1, 0x57, 0, 0, 0, 9, n, ...states, watchers]);
+  assert.deepEqual(m.decodeScreen(seating(2, [1, 2], 3)), {
+    kind: 'W',
+    seq: 9,
+    seats: [1, 2],
+    watchers: 3,
+  });
+  for (const [what, bytes] of [
+    ['no seats', seating(0, [])],
+    ['five seats', seating(5, [1, 1, 1, 1, 1])],
+    ['a state past away', seating(1, [3])],
+    ['fewer states than seats', seating(3, [1, 1])],
+  ]) {
+    assert.equal(m.decodeScreen(bytes), null, what);
+  }
+  const cases = [
+    [
+      {seats: [1, 2, 0], watchers: 2},
+      2,
+      'speler 1: hier · speler 2 (u): weg · speler 3: vrij · 2 kijkers',
+    ],
+    [{seats: [1, 1], watchers: 1}, 0, 'speler 1: hier · speler 2: hier · 1 kijker (u)'],
+    // Seat 4 in a game of three watches.
+    [
+      {seats: [1, 1, 2], watchers: 3},
+      4,
+      'speler 1: hier · speler 2: hier · speler 3: weg · 3 kijkers (u ook)',
+    ],
+    [
+      {seats: [1, 0, 0, 0], watchers: 0},
+      1,
+      'speler 1 (u): hier · speler 2: vrij · speler 3: vrij · speler 4: vrij',
+    ],
+  ];
+  for (const [table, own, text] of cases) assert.equal(m.seatingText(table, own), text);
+});

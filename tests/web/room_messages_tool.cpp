@@ -59,6 +59,11 @@ int Written() {
   Line(Encode(ScreenMessage{EndMessage{10, "de kamer is gesloten"}}),
        R"({"kind":"E","seq":10,"why":"de kamer is gesloten"})");
   Line(Encode(ScreenMessage{PingMessage{11}}), R"({"kind":"P","seq":11})");
+  Line(Encode(ScreenMessage{
+           SeatingMessage{12, {SeatState::kHere, SeatState::kAway, SeatState::kFree}, 2}}),
+       R"({"kind":"W","seq":12,"seats":[1,2,0],"watchers":2})");
+  Line(Encode(ScreenMessage{SeatingMessage{13, {SeatState::kAway}, 0}}),
+       R"({"kind":"W","seq":13,"seats":[2],"watchers":0})");
   const std::string token = "[16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31]";
   Line(Encode(Reply{Opened{"7QK2-9MXA-4TRE", TokenFrom(16)}}),
        R"({"kind":"C","code":"7QK2-9MXA-4TRE","token":)" + token + "}");
@@ -93,10 +98,12 @@ std::string Read(const std::string& bytes) {
            KeysJson(seat.message->keys) + "}";
   }
   if (const auto join = DecodeJoin(bytes); join.message) {
-    return R"({"kind":"J","kept":)" +
+    return R"({"kind":"J","pad":)" + TokenJson(join.message->pad) + R"(,"kept":)" +
            (join.message->kept ? TokenJson(*join.message->kept) : std::string("null")) + "}";
   }
-  if (DecodeOpen(bytes).message) return R"({"kind":"O"})";
+  if (const auto open = DecodeOpen(bytes); open.message) {
+    return R"({"kind":"O","pad":)" + TokenJson(open.message->pad) + "}";
+  }
   return R"({"refused":")" + std::string(DecodeSeat(bytes).refusal) + "\"}";
 }
 

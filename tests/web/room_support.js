@@ -90,4 +90,24 @@ async function startRooms(cleanups) {
   return {dir, nats, ws, link, kv};
 }
 
-module.exports = {roomCodec, roomsMissing, child, startRooms, sleep};
+// Waits for the text of the element `id` on `page` to be `wanted` (with
+// `ending`, to end in it); else an error that says what it read.
+async function waitForLine(page, id, wanted, {ending = false, timeout = 20000} = {}) {
+  try {
+    await page.waitForFunction(
+      (where, text, end) => {
+        const read = document.getElementById(where).textContent;
+        return end ? read.endsWith(text) : read === text;
+      },
+      {timeout},
+      id,
+      wanted,
+      ending,
+    );
+  } catch (error) {
+    const read = await page.$eval(`#${id}`, (element) => element.textContent);
+    throw new Error(`not "${wanted}" but "${read}"`, {cause: error});
+  }
+}
+
+module.exports = {roomCodec, roomsMissing, child, startRooms, sleep, waitForLine};

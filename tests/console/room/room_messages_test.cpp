@@ -34,6 +34,9 @@ TEST(RoomMessages, EveryScreenMessageComesBackAsSent) {
       ShareMessage{11, "Lettervloed 7QK2-9MXA: 12 (3 0 9)"},
       EndMessage{12, "de kamer is gesloten"},
       PingMessage{12},
+      SeatingMessage{13, {SeatState::kHere, SeatState::kAway, SeatState::kFree}, 2},
+      SeatingMessage{
+          14, {SeatState::kHere, SeatState::kHere, SeatState::kHere, SeatState::kAway}, 255},
   };
   for (const ScreenMessage& message : messages) {
     const Decoded<ScreenMessage> back = DecodeScreen(Encode(message));
@@ -50,10 +53,11 @@ TEST(RoomMessages, SeatsRequestsAndRepliesComeBackAsSent) {
       {SeatKind::kLeave, TokenOf(3), {}},
   };
   for (const SeatMessage& message : seats) EXPECT_EQ(DecodeSeat(Encode(message)).message, message);
-  for (const JoinRequest& message : {JoinRequest{}, JoinRequest{TokenOf(9)}}) {
+  for (const JoinRequest& message :
+       {JoinRequest{TokenOf(7), std::nullopt}, JoinRequest{TokenOf(8), TokenOf(9)}}) {
     EXPECT_EQ(DecodeJoin(Encode(message)).message, message);
   }
-  EXPECT_TRUE(DecodeOpen(Encode(OpenRequest{})).message);
+  EXPECT_EQ(DecodeOpen(Encode(OpenRequest{TokenOf(10)})).message, OpenRequest{TokenOf(10)});
   for (const Reply& reply :
        {Reply(Opened{"7QK2-9MXA-4TRE", TokenOf(4)}), Reply(Seated{2, TokenOf(5)}),
         Reply(Seated{0, TokenOf(6)}), Reply(Refused{"de kamer is vol"})}) {
@@ -88,6 +92,13 @@ TEST(RoomMessages, MalformedBytesAreRefused) {
       {"runs going back", with(with(frame, 20, 0), 21, 0), true},
       {"more runs than bytes", with(frame, 11, 0x7f), true},
       {"a tone of 0 Hz", Encode(ScreenMessage(ToneMessage{1, 0, 0, 1})), true},
+      {"a seating of no seats", Encode(ScreenMessage(SeatingMessage{1, {}, 0})), true},
+      {"a seating of five seats",
+       Encode(ScreenMessage(SeatingMessage{1, std::vector(5, SeatState::kHere), 0})), true},
+      {"a seat neither free, here nor away",
+       with(Encode(ScreenMessage(SeatingMessage{1, {SeatState::kHere}, 0})), 7, 3), true},
+      {"a seating without its watchers",
+       Encode(ScreenMessage(SeatingMessage{1, {SeatState::kHere}, 0})).substr(0, 8), true},
       {"keys without a token", std::string("\x01K\x01\x01", 4), false},
       {"no keys", Encode(SeatMessage{SeatKind::kKeys, TokenOf(1), {}}), false},
       {"a key of three bytes", with(keys, 19, 3) + "BC", false},
@@ -111,9 +122,26 @@ TEST(RoomMessages, MalformedBytesAreRefused) {
       EXPECT_FALSE(decoded.refusal.empty()) << c.what;
     }
   }
-  EXPECT_FALSE(DecodeJoin(Encode(JoinRequest{TokenOf(1)}).substr(0, 10)).message);
+  const std::string join = Encode(JoinRequest{TokenOf(1), TokenOf(2)});
+  // Cut in the pad, and in the kept token.
+  for (const std::size_t cut : {10u, 17u, 30u}) {
+    EXPECT_FALSE(DecodeJoin(join.substr(0, cut)).message) << cut;
+  }
+  EXPECT_FALSE(DecodeOpen(Encode(OpenRequest{}).substr(0, 17)).message);
+  EXPECT_FALSE(DecodeOpen(Encode(OpenRequest{}) + "x").message);
   EXPECT_FALSE(DecodeJoin(std::string(kMaxClientBytes + 1, '\x01')).message);
   EXPECT_FALSE(DecodeReply(Encode(Reply(Seated{5, TokenOf(1)}))).message);
+}
+
+// A reply's token XOR the request's pad: the pad takes it back, and without
+// the pad the bytes seen are not the token.
+TEST(RoomMessages, APadMasksAndUnmasksAToken) {
+  const Token token = TokenOf(40);
+  const Token pad = TokenOf(200);
+  const Token masked = Masked(token, pad);
+  EXPECT_EQ(Masked(masked, pad), token);
+  for (std::size_t i = 0; i < token.size(); ++i) EXPECT_NE(masked[i], token[i]) << i;
+  EXPECT_EQ(masked[0], 40 ^ 200);
 }
 
 // The runs of a change carry exactly the cells that differ, with short
