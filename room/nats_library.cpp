@@ -60,8 +60,7 @@ std::unique_ptr<const NatsLibrary> NatsLibrary::Load(const std::string& name) {
 const NatsLibrary& NatsLibrary::System() {
   static const std::unique_ptr<const NatsLibrary> system = Load(LETTERVLOED_NATS_LIBRARY);
   if (system == nullptr) {
-    throw NatsError(std::string("NATS: ") + LETTERVLOED_NATS_LIBRARY +
-                    " not loaded: " + "install libnats");
+    throw NatsError(std::string("NATS: ") + LETTERVLOED_NATS_LIBRARY + " cannot be loaded");
   }
   return *system;
 }
