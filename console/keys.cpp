@@ -7,6 +7,32 @@
 #include "console/console.hpp"
 
 namespace console::key {
+
+const Text kEnter = "\x0d";
+const Text kEsc = "\x1b";
+const Text kBackspace = "\x08";
+const Text kTab = "\x09";
+const Text kSpace = " ";
+const Text kUp = Extended(scan::kUp);
+const Text kDown = Extended(scan::kDown);
+const Text kLeft = Extended(scan::kLeft);
+const Text kRight = Extended(scan::kRight);
+const Text kHome = Extended(scan::kHome);
+const Text kEnd = Extended(scan::kEnd);
+const Text kPgUp = Extended(scan::kPgUp);
+const Text kPgDn = Extended(scan::kPgDn);
+const Text kIns = Extended(scan::kIns);
+const Text kDel = Extended(scan::kDel);
+const Text kShiftTab = Extended(scan::kShiftTab);
+const Text kCtrlLeft = Extended(scan::kCtrlLeft);
+const Text kCtrlRight = Extended(scan::kCtrlRight);
+const Text kCtrlHome = Extended(scan::kCtrlHome);
+const Text kCtrlEnd = Extended(scan::kCtrlEnd);
+const Text kCtrlPgUp = Extended(scan::kCtrlPgUp);
+const Text kCtrlPgDn = Extended(scan::kCtrlPgDn);
+const Text kF11 = Extended(scan::kF11);
+const Text kF12 = Extended(scan::kF12);
+
 namespace {
 
 // A code in the tables below: a character, or 0 and a scan code.

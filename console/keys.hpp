@@ -70,33 +70,14 @@ inline constexpr unsigned char kAltDel = 163;
 inline constexpr unsigned char kAltTab = 165;
 }  // namespace scan
 
-inline const Text kEnter = "\x0d";
-inline const Text kEsc = "\x1b";
-inline const Text kBackspace = "\x08";
-inline const Text kTab = "\x09";
-inline const Text kSpace = " ";
 inline Text Extended(unsigned char scan_code) {
   return Text{'\0', static_cast<char>(scan_code)};
 }
-inline const Text kUp = Extended(scan::kUp);
-inline const Text kDown = Extended(scan::kDown);
-inline const Text kLeft = Extended(scan::kLeft);
-inline const Text kRight = Extended(scan::kRight);
-inline const Text kHome = Extended(scan::kHome);
-inline const Text kEnd = Extended(scan::kEnd);
-inline const Text kPgUp = Extended(scan::kPgUp);
-inline const Text kPgDn = Extended(scan::kPgDn);
-inline const Text kIns = Extended(scan::kIns);
-inline const Text kDel = Extended(scan::kDel);
-inline const Text kShiftTab = Extended(scan::kShiftTab);
-inline const Text kCtrlLeft = Extended(scan::kCtrlLeft);
-inline const Text kCtrlRight = Extended(scan::kCtrlRight);
-inline const Text kCtrlHome = Extended(scan::kCtrlHome);
-inline const Text kCtrlEnd = Extended(scan::kCtrlEnd);
-inline const Text kCtrlPgUp = Extended(scan::kCtrlPgUp);
-inline const Text kCtrlPgDn = Extended(scan::kCtrlPgDn);
-inline const Text kF11 = Extended(scan::kF11);
-inline const Text kF12 = Extended(scan::kF12);
+// Made once, in keys.cpp: inline in this header, every file that includes it
+// would build its own copy's guard check and destructor at the start.
+extern const Text kEnter, kEsc, kBackspace, kTab, kSpace, kUp, kDown, kLeft, kRight, kHome, kEnd,
+    kPgUp, kPgDn, kIns, kDel, kShiftTab, kCtrlLeft, kCtrlRight, kCtrlHome, kCtrlEnd, kCtrlPgUp,
+    kCtrlPgDn, kF11, kF12;
 // F1..F10, alone and with Shift, Ctrl or Alt held.
 inline Text F(int n) {
   return Extended(static_cast<unsigned char>(scan::kF1 - 1 + n));

@@ -51,6 +51,8 @@ bool Presentation::Update(const Frame& frame, Nanos t, FrameUpdate& update) {
     return false;
   }
   update.cells.clear();
+  // Room for a whole screen once, not a doubling chain of copies left behind.
+  if (!valid_) update.cells.reserve(kCellCount);
   update.cursor = cursor;
   update.all = !valid_;
   const int cursor_index = cursor.visible ? CellIndex(cursor.row, cursor.col) : -1;

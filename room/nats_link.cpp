@@ -1,25 +1,32 @@
 #include "room/nats_link.hpp"
 
-#include <nats/nats.h>
-
 #include <algorithm>
 
+#include "room/nats_library.hpp"
+
 namespace room {
+namespace {
+
+const NatsLibrary& Nats() {
+  return NatsLibrary::System();
+}
+
+}  // namespace
 
 class NatsLink::Subscription {
  public:
   explicit Subscription(NatsHandler handler) : handler_(std::move(handler)) {}
   ~Subscription() {
-    if (subscription_ != nullptr) natsSubscription_Destroy(subscription_);
+    if (subscription_ != nullptr) Nats().natsSubscription_Destroy(subscription_);
   }
   static void OnMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
-    const char* reply = natsMsg_GetReply(message);
-    const NatsMessage seen{
-        natsMsg_GetSubject(message),
-        {natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))},
-        reply == nullptr ? std::string_view() : std::string_view(reply)};
+    const char* reply = Nats().natsMsg_GetReply(message);
+    const NatsMessage seen{Nats().natsMsg_GetSubject(message),
+                           {Nats().natsMsg_GetData(message),
+                            static_cast<std::size_t>(Nats().natsMsg_GetDataLength(message))},
+                           reply == nullptr ? std::string_view() : std::string_view(reply)};
     static_cast<Subscription*>(closure)->handler_(seen);
-    natsMsg_Destroy(message);
+    Nats().natsMsg_Destroy(message);
   }
 
   NatsHandler handler_;
@@ -29,7 +36,7 @@ class NatsLink::Subscription {
 namespace {
 
 void Check(natsStatus status, const std::string& what) {
-  if (status != NATS_OK) throw NatsError(what + ": " + natsStatus_GetText(status));
+  if (status != NATS_OK) throw NatsError(what + ": " + Nats().natsStatus_GetText(status));
 }
 
 }  // namespace
@@ -49,10 +56,10 @@ void NatsLink::OnClosed(natsConnection*, void* closure) {
 NatsLink::NatsLink(const std::string& url, Closed closed, std::chrono::milliseconds reconnect_for) {
   close_watch_.closed = std::move(closed);
   natsOptions* options = nullptr;
-  Check(natsOptions_Create(&options), "NATS");
+  Check(Nats().natsOptions_Create(&options), "NATS");
   struct Release {
     natsOptions* options;
-    ~Release() { natsOptions_Destroy(options); }
+    ~Release() { Nats().natsOptions_Destroy(options); }
   } release{options};
   // Several servers, comma-separated: the library takes them as a list.
   std::vector<std::string> servers;
@@ -63,74 +70,76 @@ NatsLink::NatsLink(const std::string& url, Closed closed, std::chrono::milliseco
   }
   std::vector<const char*> names;
   for (const std::string& server : servers) names.push_back(server.c_str());
-  Check(natsOptions_SetServers(options, names.data(), static_cast<int>(names.size())),
+  Check(Nats().natsOptions_SetServers(options, names.data(), static_cast<int>(names.size())),
         "NATS server " + url);
   // One pool of threads delivers every subscription's messages, not a
   // thread each.
-  Check(natsOptions_UseGlobalMessageDelivery(options, true), "NATS");
-  Check(natsOptions_SetTimeout(options, 2000), "NATS");
+  Check(Nats().natsOptions_UseGlobalMessageDelivery(options, true), "NATS");
+  Check(Nats().natsOptions_SetTimeout(options, 2000), "NATS");
   // Each publish goes to the socket at once, not through the library's
   // flusher thread: a key is on every screen 1.5 ms sooner, and a room has a
   // thread less. Room messages are small; the socket's buffer takes them.
-  Check(natsOptions_SetSendAsap(options, true), "NATS");
+  Check(Nats().natsOptions_SetSendAsap(options, true), "NATS");
   constexpr std::chrono::milliseconds kReconnectWait{250};
-  Check(natsOptions_SetReconnectWait(options, kReconnectWait.count()), "NATS");
-  Check(natsOptions_SetMaxReconnect(options, static_cast<int>(reconnect_for / kReconnectWait)),
-        "NATS");
-  Check(natsOptions_SetClosedCB(options, OnClosed, &close_watch_), "NATS");
-  Check(natsConnection_Connect(&connection_, options), "NATS server " + url);
+  Check(Nats().natsOptions_SetReconnectWait(options, kReconnectWait.count()), "NATS");
+  Check(
+      Nats().natsOptions_SetMaxReconnect(options, static_cast<int>(reconnect_for / kReconnectWait)),
+      "NATS");
+  Check(Nats().natsOptions_SetClosedCB(options, OnClosed, &close_watch_), "NATS");
+  Check(Nats().natsConnection_Connect(&connection_, options), "NATS server " + url);
 }
 
 NatsLink::~NatsLink() {
-  if (bucket_ != nullptr) kvStore_Destroy(bucket_);
+  if (bucket_ != nullptr) Nats().kvStore_Destroy(bucket_);
   if (connection_ != nullptr) {
     {
       const std::lock_guard lock(close_watch_.mutex);
       close_watch_.closing = true;
     }
-    natsConnection_Close(connection_);
+    Nats().natsConnection_Close(connection_);
     std::unique_lock lock(close_watch_.mutex);
     close_watch_.told.wait_for(lock, std::chrono::seconds(2), [&] { return close_watch_.done; });
   }
   subscriptions_.clear();
-  if (connection_ != nullptr) natsConnection_Destroy(connection_);
+  if (connection_ != nullptr) Nats().natsConnection_Destroy(connection_);
 }
 
 NatsLink::Subscription& NatsLink::Subscribe(const std::string& subject, NatsHandler handler,
                                             const std::string& queue) {
   auto subscription = std::make_unique<Subscription>(std::move(handler));
   const natsStatus status =
-      queue.empty()
-          ? natsConnection_Subscribe(&subscription->subscription_, connection_, subject.c_str(),
-                                     Subscription::OnMessage, subscription.get())
-          : natsConnection_QueueSubscribe(&subscription->subscription_, connection_,
-                                          subject.c_str(), queue.c_str(), Subscription::OnMessage,
-                                          subscription.get());
+      queue.empty() ? Nats().natsConnection_Subscribe(&subscription->subscription_, connection_,
+                                                      subject.c_str(), Subscription::OnMessage,
+                                                      subscription.get())
+                    : Nats().natsConnection_QueueSubscribe(
+                          &subscription->subscription_, connection_, subject.c_str(), queue.c_str(),
+                          Subscription::OnMessage, subscription.get());
   Check(status, "subscribe " + subject);
   subscriptions_.push_back(std::move(subscription));
   return *subscriptions_.back();
 }
 
 void NatsLink::Unsubscribe(Subscription& subscription) {
-  natsSubscription_Unsubscribe(subscription.subscription_);
+  Nats().natsSubscription_Unsubscribe(subscription.subscription_);
   std::erase_if(subscriptions_, [&](const auto& s) { return s.get() == &subscription; });
 }
 
 void NatsLink::Publish(const std::string& subject, std::string_view data) {
   // A lost connection drops what is published meanwhile, as NATS does.
-  natsConnection_Publish(connection_, subject.c_str(), data.data(), static_cast<int>(data.size()));
+  Nats().natsConnection_Publish(connection_, subject.c_str(), data.data(),
+                                static_cast<int>(data.size()));
 }
 
 NatsReply NatsLink::Request(const std::string& subject, std::string_view data, int timeout_ms) {
   natsMsg* reply = nullptr;
-  const natsStatus status = natsConnection_Request(
+  const natsStatus status = Nats().natsConnection_Request(
       &reply, connection_, subject.c_str(), data.data(), static_cast<int>(data.size()), timeout_ms);
   NatsReply result;
   if (status == NATS_OK) {
     result.outcome = NatsReply::Outcome::kAnswered;
-    result.data.assign(natsMsg_GetData(reply),
-                       static_cast<std::size_t>(natsMsg_GetDataLength(reply)));
-    natsMsg_Destroy(reply);
+    result.data.assign(Nats().natsMsg_GetData(reply),
+                       static_cast<std::size_t>(Nats().natsMsg_GetDataLength(reply)));
+    Nats().natsMsg_Destroy(reply);
   } else if (status == NATS_NO_RESPONDERS) {
     result.outcome = NatsReply::Outcome::kNoResponders;
   } else if (status == NATS_TIMEOUT) {
@@ -140,45 +149,45 @@ NatsReply NatsLink::Request(const std::string& subject, std::string_view data, i
 }
 
 bool NatsLink::Flush(int timeout_ms) {
-  return natsConnection_FlushTimeout(connection_, timeout_ms) == NATS_OK;
+  return Nats().natsConnection_FlushTimeout(connection_, timeout_ms) == NATS_OK;
 }
 
 void NatsLink::OpenBucket(const std::string& bucket, std::optional<int> make_max_age_s,
                           int replicas) {
   jsCtx* js = nullptr;
-  Check(natsConnection_JetStream(&js, connection_, nullptr), "JetStream");
+  Check(Nats().natsConnection_JetStream(&js, connection_, nullptr), "JetStream");
   struct Release {
     jsCtx* js;
-    ~Release() { jsCtx_Destroy(js); }
+    ~Release() { Nats().jsCtx_Destroy(js); }
   } release{js};
-  const natsStatus bound = js_KeyValue(&bucket_, js, bucket.c_str());
+  const natsStatus bound = Nats().js_KeyValue(&bucket_, js, bucket.c_str());
   if (bound != NATS_OK && !make_max_age_s) Check(bound, "JetStream bucket " + bucket);
   if (bound != NATS_OK) {
     kvConfig config;
-    kvConfig_Init(&config);
+    Nats().kvConfig_Init(&config);
     config.Bucket = bucket.c_str();
     config.History = 1;
     config.StorageType = js_MemoryStorage;
     config.Replicas = replicas;
     config.TTL = static_cast<int64_t>(*make_max_age_s) * 1000 * 1000 * 1000;
-    Check(js_CreateKeyValue(&bucket_, js, &config), "JetStream bucket " + bucket);
+    Check(Nats().js_CreateKeyValue(&bucket_, js, &config), "JetStream bucket " + bucket);
   }
   bucket_name_ = bucket;
 }
 
 std::optional<std::string> NatsLink::Get(const std::string& key) {
   kvEntry* entry = nullptr;
-  if (bucket_ == nullptr || kvStore_Get(&entry, bucket_, key.c_str()) != NATS_OK) {
+  if (bucket_ == nullptr || Nats().kvStore_Get(&entry, bucket_, key.c_str()) != NATS_OK) {
     return std::nullopt;
   }
-  std::string value(static_cast<const char*>(kvEntry_Value(entry)),
-                    static_cast<std::size_t>(kvEntry_ValueLen(entry)));
-  kvEntry_Destroy(entry);
+  std::string value(static_cast<const char*>(Nats().kvEntry_Value(entry)),
+                    static_cast<std::size_t>(Nats().kvEntry_ValueLen(entry)));
+  Nats().kvEntry_Destroy(entry);
   return value;
 }
 
 void NatsLink::Delete(const std::string& key) {
-  if (bucket_ != nullptr) kvStore_Purge(bucket_, key.c_str(), nullptr);
+  if (bucket_ != nullptr) Nats().kvStore_Purge(bucket_, key.c_str(), nullptr);
 }
 
 void NatsLink::PutWithoutAck(const std::string& key, std::string_view value) {
