@@ -31,18 +31,17 @@
 #include "console/room/room_messages.hpp"
 #include "game/game.hpp"
 #include "game/game_code.hpp"
+#include "room/seats.hpp"
 
 namespace room {
 
 inline constexpr char kStateBucket[] = "kamerstand";
 // The most bytes a state may take: four seats, every watcher, a whole game.
 inline constexpr std::size_t kMaxStateBytes = 4096;
-
-struct KeptSeat {
-  console::room::Token token{};
-  bool here = true;
-  friend bool operator==(const KeptSeat&, const KeptSeat&) = default;
-};
+// The owner puts its room's state again this often: a state not put again
+// for kLeaseLapse is a room whose referee is lost, and another takes it up.
+inline constexpr console::Nanos kLeaseRenewal = 1s;
+inline constexpr console::Nanos kLeaseLapse = 2s;
 
 // A game of a code, at a turn's start.
 struct KeptGame {
@@ -56,7 +55,7 @@ struct RoomState {
   bool free = false;
   std::string words;  // eight hex digits
   std::uint32_t seq = 0;
-  std::array<std::optional<KeptSeat>, game::kMaxPlayers + 1> seats{};  // [1..4]
+  KeptSeats seats{};
   std::vector<console::room::Token> watchers;
   std::optional<KeptGame> game;  // none at the menu
   friend bool operator==(const RoomState&, const RoomState&) = default;

@@ -11,7 +11,7 @@ namespace console::room {
 // ---- RoomChannel ---------------------------------------------------------------
 
 void RoomChannel::Send(const ScreenMessage& message) {
-  outbox_.Publish(Encode(message));
+  if (!stopped_) outbox_.Publish(Encode(message));
 }
 
 void RoomChannel::Frame(const ScreenCells& cells, CursorPlace cursor, bool all) {
@@ -24,13 +24,17 @@ void RoomChannel::Frame(const ScreenCells& cells, CursorPlace cursor, bool all) 
   frame.cursor = cursor;
   cells_ = cells;
   cursor_ = cursor;
-  shown_ = true;
   frame_seq_ = seq_;
+  // The first frame is kept before it goes out: a client that sees its
+  // seq jump reads the whole screen, which must then be this one already.
+  if (!shown_) KeepWhole();
   Send(frame);
-  KeepWhole();
+  if (shown_) KeepWhole();
+  shown_ = true;
 }
 
 void RoomChannel::KeepWhole() {
+  if (stopped_) return;
   FrameMessage whole{frame_seq_, true, cursor_, ChangedRuns(nullptr, cells_)};
   outbox_.KeepScreen(Encode(ScreenMessage(std::move(whole))));
 }
@@ -68,6 +72,12 @@ void RoomChannel::Ping() {
 
 std::uint32_t RoomChannel::Seq() const {
   const std::lock_guard lock(mutex_);
+  return seq_;
+}
+
+std::uint32_t RoomChannel::Stop() {
+  const std::lock_guard lock(mutex_);
+  stopped_ = true;
   return seq_;
 }
 
