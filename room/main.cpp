@@ -3,6 +3,8 @@
 //                                                   take rooms, each in a process
 //   lettervloed-room --server URL --room CODE --reply SUBJECT
 //                                                   play one room (the referee runs this)
+//   lettervloed-room --server URL --room CODE --take REVISION
+//                                                   take up a room from its state
 #include <unistd.h>
 
 #include <climits>
@@ -22,9 +24,12 @@ constexpr char kUsage[] =
     "usage: lettervloed-room [--server URL] [--rooms N] [--drain SECONDS] [--replicas R]\n"
     "Takes requests to open Lettervloed rooms on the NATS server at URL\n"
     "(default nats://127.0.0.1:4222; several, comma-separated, for a cluster)\n"
-    "and plays at most N rooms at once. SIGTERM with --drain takes no new\n"
-    "room and lets those playing go on for at most SECONDS before it ends them.\n"
-    "On a cluster, R servers keep the rooms' whole screens (when first made).\n";
+    "and plays at most N rooms at once, and takes up the rooms of referees\n"
+    "lost. SIGTERM takes no new room, lets those playing go on for at most\n"
+    "SECONDS with --drain, then hands each over to another referee at its\n"
+    "next turn (with none, ends them).\n"
+    "On a cluster, R servers keep the rooms' whole screens and states (when\n"
+    "first made).\n";
 
 std::string ThisProgram(const char* argv0) {
   char path[PATH_MAX];
@@ -45,6 +50,7 @@ int main(int argc, char** argv) {
   room::RefereePlan referee{room::kDefaultServer, ThisProgram(argv[0])};
   std::string code;
   std::string reply;
+  std::uint64_t take = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool has_value = i + 1 < args.size();
     if (args[i] == "--help") {
@@ -65,12 +71,15 @@ int main(int argc, char** argv) {
       code = args[++i];
     } else if (args[i] == "--reply" && has_value) {
       reply = args[++i];
+    } else if (args[i] == "--take" && has_value) {
+      take = std::strtoull(args[++i].c_str(), nullptr, 10);
+      if (take == 0) return Usage();
     } else {
       return Usage();
     }
   }
   if (code.empty()) return room::RunReferee(referee);
   const std::optional<room::RoomCode> parsed = room::ParseRoomCode(code);
-  if (!parsed || reply.empty()) return Usage();
-  return room::RunRoom({referee.server, *parsed, reply, referee.replicas});
+  if (!parsed || reply.empty() == (take == 0)) return Usage();
+  return room::RunRoom({referee.server, *parsed, reply, referee.replicas, take});
 }

@@ -7,12 +7,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
 
+#include "console/curses/real_clock.hpp"
 #include "room/nats_link.hpp"
 #include "room/room_code.hpp"
+#include "room/room_game.hpp"
+#include "room/room_state.hpp"
+#include "room/state_keeper.hpp"
 #include "room/subjects.hpp"
 
 extern char** environ;
@@ -24,24 +29,44 @@ using namespace console::room;
 
 // Sent by the referee to itself: a room was taken, look at the queue group.
 constexpr int kWake = SIGUSR1;
+// How often the leases are looked at.
+constexpr timespec kLookEvery{0, 200'000'000};
+// The longest a room handed over plays on before its next turn's start.
+constexpr int kLongestTurnSeconds = 120;
+
+using console::Nanos;
+
+Nanos Monotonic() {
+  return console::RealClock::ReadMonotonic();
+}
 
 class Referee {
  public:
-  explicit Referee(const RefereePlan& plan) : plan_(plan), link_(plan.server) {
+  explicit Referee(const RefereePlan& plan)
+      : plan_(plan),
+        link_(plan.server),
+        states_(link_, kStateBucket, kIdleLifetimeSeconds, plan.replicas),
+        owner_(OwnerName()),
+        words_(BuiltInWords()) {
+    states_.Watch([this](const NatsBucket::Change& change) { OnState(change); });
     Admit();
     link_.Flush(2000);
   }
 
-  // Reaps rooms as they end, until a stop signal; then ends the rest, or
-  // first lets them play to their end for the drain's time.
+  // Reaps rooms as they end and takes up those whose referee is lost or
+  // stopped, until a stop signal. Then SIGTERM lets the rooms playing go
+  // on for the drain's time and hands the rest over to another referee at
+  // their next turns; the rest end.
   int Run(const sigset_t& signals) {
     int signal = 0;
     while (signal != SIGTERM && signal != SIGINT && signal != SIGHUP) {
-      sigwait(&signals, &signal);
+      signal = sigtimedwait(&signals, nullptr, &kLookEvery);
       Reap();
       Admit();
+      TakeUpLapsed();
     }
     if (signal == SIGTERM && plan_.drain_seconds > 0) Drain(signals);
+    if (signal == SIGTERM) HandOver(signals);
     const std::lock_guard lock(mutex_);
     for (const pid_t pid : rooms_) kill(pid, SIGTERM);
     for (const pid_t pid : rooms_) waitpid(pid, nullptr, 0);
@@ -67,16 +92,44 @@ class Referee {
     link_.Flush(2000);
   }
 
-  // No new rooms; the rooms playing end by themselves, or at the drain's
-  // end, or at the next stop signal.
-  void Drain(const sigset_t& signals) {
+  void StopTaking() {
     {
       const std::lock_guard lock(mutex_);
       draining_ = true;
     }
     Admit();
+  }
+
+  // No new rooms; the rooms playing end by themselves, or at the drain's
+  // end, or at the next stop signal.
+  void Drain(const sigset_t& signals) {
+    StopTaking();
     std::fprintf(stderr, "lettervloed-room: draining for at most %d s\n", plan_.drain_seconds);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(plan_.drain_seconds);
+    AwaitRooms(signals, plan_.drain_seconds);
+  }
+
+  // Each room goes to another referee at its next turn's start, when there
+  // is one with a room free (it hears a request to open that it does not
+  // answer): one in the queue group.
+  void HandOver(const sigset_t& signals) {
+    StopTaking();
+    {
+      const std::lock_guard lock(mutex_);
+      if (rooms_.empty()) return;
+    }
+    if (link_.Request(kOpenSubject, "", 500).outcome == NatsReply::Outcome::kNoResponders) return;
+    {
+      const std::lock_guard lock(mutex_);
+      std::fprintf(stderr, "lettervloed-room: handing %zu rooms over\n", rooms_.size());
+      for (const pid_t pid : rooms_) kill(pid, kHandOver);
+    }
+    AwaitRooms(signals, kLongestTurnSeconds);
+  }
+
+  // Until every room has ended, or for `most_seconds`, or until a stop
+  // signal.
+  void AwaitRooms(const sigset_t& signals, int most_seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(most_seconds);
     for (;;) {
       {
         const std::lock_guard lock(mutex_);
@@ -96,15 +149,69 @@ class Referee {
   void OnOpen(const NatsMessage& m) {
     if (!DecodeOpen(m.data).message || m.reply.empty()) return;
     const std::lock_guard lock(mutex_);
-    if (static_cast<int>(rooms_.size()) >= plan_.most_rooms) {
-      link_.Publish(std::string(m.reply), Encode(Reply(Refused{kNoRoomFree})));
+    const std::string reply(m.reply);
+    if (static_cast<int>(rooms_.size()) >= plan_.most_rooms ||
+        !Spawn(RoomCodeText(NewRoomCode()), {"--reply", reply})) {
+      link_.Publish(reply, Encode(Reply(Refused{kNoRoomFree})));
+    }
+  }
+
+  // Each room's state as it changes, on the watch's thread: read once, as
+  // the leases are looked at five times a second.
+  void OnState(const NatsBucket::Change& change) {
+    auto state = change.deleted ? console::room::Decoded<RoomState>{} : DecodeState(change.value);
+    const std::lock_guard lock(leases_mutex_);
+    // Not a room this referee could play: not watched.
+    if (!state.message || state.message->words != words_) {
+      leases_.erase(std::string(change.key));
       return;
     }
-    const std::string code = RoomCodeText(NewRoomCode());
-    const std::string reply(m.reply);
-    std::vector<std::string> args = {plan_.program, "--server",   plan_.server,
-                                     "--room",      code,         "--reply",
-                                     reply,         "--replicas", std::to_string(plan_.replicas)};
+    Lease& lease = leases_[std::string(change.key)];
+    lease.revision = change.revision;
+    lease.state = std::move(*state.message);
+    lease.seen = Monotonic();
+  }
+
+  // The rooms whose state was not put again for the lease's lapse, or was
+  // put free, taken up while this referee has rooms free: of the referees
+  // that put over the revision seen, one does.
+  void TakeUpLapsed() {
+    std::vector<std::pair<std::string, Lease>> lapsed;
+    {
+      const std::lock_guard lock(leases_mutex_);
+      const Nanos now = Monotonic();
+      for (auto& [key, lease] : leases_) {
+        if (lease.tried != lease.revision && (lease.state.free || now - lease.seen > kLeaseLapse)) {
+          lease.tried = lease.revision;
+          lapsed.emplace_back(key, lease);
+        }
+      }
+    }
+    for (auto& [key, lease] : lapsed) {
+      const std::lock_guard lock(mutex_);
+      if (draining_ || static_cast<int>(rooms_.size()) >= plan_.most_rooms) return;
+      const std::optional<RoomCode> code = ParseRoomCode(key);
+      if (!code) continue;
+      RoomState& state = lease.state;
+      state.owner = owner_;
+      state.free = false;
+      const std::optional<std::uint64_t> claimed =
+          states_.Update(key, EncodeState(state), lease.revision);
+      if (claimed) Spawn(RoomCodeText(*code), {"--take", std::to_string(*claimed)});
+    }
+    if (!lapsed.empty()) Admit();
+  }
+
+  // A room's process, with mutex_ held; false when none started.
+  bool Spawn(const std::string& code, const std::vector<std::string>& more) {
+    std::vector<std::string> args = {plan_.program,
+                                     "--server",
+                                     plan_.server,
+                                     "--room",
+                                     code,
+                                     "--replicas",
+                                     std::to_string(plan_.replicas)};
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -119,13 +226,11 @@ class Referee {
     const int failed =
         posix_spawn(&pid, plan_.program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    if (failed != 0) {
-      link_.Publish(reply, Encode(Reply(Refused{kNoRoomFree})));
-      return;
-    }
+    if (failed != 0) return false;
     rooms_.insert(pid);
     // The main thread leaves the queue group once the last room is taken.
     if (static_cast<int>(rooms_.size()) >= plan_.most_rooms) kill(getpid(), kWake);
+    return true;
   }
 
   void Reap() {
@@ -134,8 +239,21 @@ class Referee {
     while ((pid = waitpid(-1, nullptr, WNOHANG)) > 0) rooms_.erase(pid);
   }
 
+  // What the watch last told of a room's state.
+  struct Lease {
+    std::uint64_t revision = 0;
+    RoomState state;
+    Nanos seen{};             // when that revision came
+    std::uint64_t tried = 0;  // the revision last tried to take up
+  };
+
   RefereePlan plan_;
   NatsLink link_;
+  NatsBucket states_;
+  std::string owner_;
+  std::string words_;
+  std::mutex leases_mutex_;
+  std::map<std::string, Lease> leases_;
   std::mutex mutex_;
   std::set<pid_t> rooms_;
   bool draining_ = false;

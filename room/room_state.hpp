@@ -39,9 +39,11 @@ inline constexpr char kStateBucket[] = "kamerstand";
 // The most bytes a state may take: four seats, every watcher, a whole game.
 inline constexpr std::size_t kMaxStateBytes = 4096;
 // The owner puts its room's state again this often: a state not put again
-// for kLeaseLapse is a room whose referee is lost, and another takes it up.
-inline constexpr console::Nanos kLeaseRenewal = 1s;
-inline constexpr console::Nanos kLeaseLapse = 2s;
+// for kLeaseLapse is a room whose referee is lost, and another takes it up,
+// its first screen out before a client (3 s without a word, the ping's
+// second included) would give the room up.
+inline constexpr console::Nanos kLeaseRenewal = 500ms;
+inline constexpr console::Nanos kLeaseLapse = 1500ms;
 
 // A game of a code, at a turn's start.
 struct KeptGame {

@@ -62,7 +62,8 @@ void RoomChannel::Share(const std::string& line) {
 
 void RoomChannel::End(const std::string& why) {
   const std::lock_guard lock(mutex_);
-  Send(EndMessage{++seq_, why});
+  // Even stopped: a room that nobody took up still says why it ended.
+  outbox_.Publish(Encode(EndMessage{++seq_, why}));
 }
 
 void RoomChannel::Ping() {

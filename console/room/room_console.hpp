@@ -49,8 +49,8 @@ class RoomChannel {
   // lost (the store choosing its leader anew) is made good.
   void KeepAgain();
   std::uint32_t Seq() const;
-  // Sends nothing more, ever: the room is another referee's now. The seq
-  // reached, for it to go on above.
+  // Sends nothing more but the End message: the room is another referee's
+  // now, or about to be. The seq reached, for it to go on above.
   std::uint32_t Stop();
 
  private:

@@ -1,6 +1,6 @@
 // The room's channel: its messages numbered on from where a room taken up
 // left off, its first whole screen kept before it goes out, and nothing at
-// all once it is stopped.
+// all but its End once it is stopped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,7 +49,7 @@ TEST(RoomChannel, ARoomTakenUpNumbersOnAndKeepsItsFirstScreenFirst) {
   EXPECT_EQ(channel.Seq(), 1002u);
 }
 
-TEST(RoomChannel, StoppedItSendsAndKeepsNothing) {
+TEST(RoomChannel, StoppedItSendsAndKeepsNothingButTheEnd) {
   RecordingOutbox outbox;
   RoomChannel channel(outbox);
   channel.Frame(ScreenCells{}, {1, 1, true}, false);
@@ -62,10 +62,13 @@ TEST(RoomChannel, StoppedItSendsAndKeepsNothing) {
   channel.Tone(300, 0, 16);
   channel.Silence();
   channel.Share("x");
-  channel.End("weg");
   channel.Ping();
   channel.KeepAgain();
   EXPECT_EQ(outbox.told.size(), before);
+  channel.End("weg");
+  ASSERT_EQ(outbox.told.size(), before + 1);
+  EXPECT_EQ(outbox.told.back().what, "sent");
+  EXPECT_EQ(std::get<EndMessage>(outbox.told.back().message).why, "weg");
 }
 
 }  // namespace
