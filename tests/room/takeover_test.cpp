@@ -44,6 +44,9 @@ class ScreenReader {
     std::uint32_t seq = 0;   // of the last frame
     std::string marks;       // the letters marked since the ready prompt
     Clock::time_point at{};  // when the last frame came
+    // The silence before the last frame of a room taken up (its seq far
+    // above the frame before it).
+    Clock::duration taken_up_after{};
     std::string Row(int row) const { return console::RowUtf8(cells, row); }
     bool Shows(const std::string& text, int row) const {
       return Row(row).find(text) != std::string::npos;
@@ -79,8 +82,10 @@ class ScreenReader {
     {
       const std::lock_guard lock(mutex_);
       console::room::ApplyRuns(frame->runs, view_.cells);
+      const Clock::time_point now = Clock::now();
+      if (view_.seq > 0 && frame->seq > view_.seq + 500) view_.taken_up_after = now - view_.at;
       view_.seq = frame->seq;
-      view_.at = Clock::now();
+      view_.at = now;
       if (view_.Shows("Druk op een toets", 22)) {
         view_.marks.clear();
         marked_.clear();
@@ -324,8 +329,10 @@ TEST_F(RoomTakenUp, ASigtermHandsTheRoomOverAtTheNextTurnsStart) {
   const ScreenReader::View judged = reader_->Now();
   const std::optional<ScreenReader::View> next = AwaitReady(judged.seq);
   ASSERT_TRUE(next);
-  std::printf("hand-over: turn 2 shown %.2f s after turn 1's last frame\n",
-              std::chrono::duration<double>(next->at - judged.at).count());
+  // Between a turn's last frame and the next turn's first the game pauses
+  // 2 s; the hand-over adds to that.
+  std::printf("hand-over: turn 2 shown %.2f s after turn 1's last frame (the game's pause 2 s)\n",
+              std::chrono::duration<double>(next->taken_up_after).count());
   EXPECT_EQ(PlayerAt(*next), 2) << "turn 1 is not played again";
   EXPECT_GT(next->seq, judged.seq + 500) << "another referee's room";
   EXPECT_NE(next->Row(8).find("Speler 1 .... " + std::string(turn1.points < 10 ? " " : "") +
