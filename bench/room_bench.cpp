@@ -331,6 +331,7 @@ void ManyRooms(const std::string& url, const std::vector<pid_t>& referees,
     return sum;
   };
   const long rooms_before = ticks(room_pids) + ticks(referees);
+  const long referees_before = ticks(referees);
   const long server_before = ticks(servers);
   // Each mark comes with its 300 Hz tone: the times they come, by room (of
   // these rooms: the room played before is left in its abort dialog).
@@ -352,6 +353,8 @@ void ManyRooms(const std::string& url, const std::vector<pid_t>& referees,
   const double rooms_cpu =
       static_cast<double>(ticks(room_pids) + ticks(referees) - rooms_before) / hz / seconds;
   const double server_cpu = static_cast<double>(ticks(servers) - server_before) / hz / seconds;
+  // The referees alone: what watching every room's lease costs them.
+  const double referees_cpu = static_cast<double>(ticks(referees) - referees_before) / hz / seconds;
   long pss_kb = 0, threads = 0;
   for (const pid_t pid : room_pids) {
     pss_kb += ProcField(pid, "smaps_rollup", "Pss:");
@@ -380,9 +383,9 @@ void ManyRooms(const std::string& url, const std::vector<pid_t>& referees,
   const double n = static_cast<double>(room_pids.size());
   std::printf(
       "%d rooms (%d in their reveal before, %d after): the referees and their rooms %.3f "
-      "cores (%.2f %% of a core a room), the servers %.3f cores; Pss %.1f MB (%.0f kB a "
-      "room), %.1f threads a room\n",
-      rooms, before, after, rooms_cpu, 100.0 * rooms_cpu / n, server_cpu,
+      "cores (%.2f %% of a core a room; the referees alone %.3f), the servers %.3f cores; Pss "
+      "%.1f MB (%.0f kB a room), %.1f threads a room\n",
+      rooms, before, after, rooms_cpu, 100.0 * rooms_cpu / n, referees_cpu, server_cpu,
       static_cast<double>(pss_kb) / 1024.0, static_cast<double>(pss_kb) / n,
       static_cast<double>(threads) / n);
 }

@@ -156,19 +156,29 @@ class Referee {
     }
   }
 
-  // Each room's state as it changes, on the watch's thread: read once, as
-  // the leases are looked at five times a second.
+  // Each room's state as it is put, on the watch's thread; read only when
+  // it changed, as most puts renew the lease with the same state.
   void OnState(const NatsBucket::Change& change) {
-    auto state = change.deleted ? console::room::Decoded<RoomState>{} : DecodeState(change.value);
+    const std::string key(change.key);
     const std::lock_guard lock(leases_mutex_);
-    // Not a room this referee could play: not watched.
-    if (!state.message || state.message->words != words_) {
-      leases_.erase(std::string(change.key));
+    const auto known = leases_.find(key);
+    if (change.deleted) {
+      if (known != leases_.end()) leases_.erase(known);
       return;
     }
-    Lease& lease = leases_[std::string(change.key)];
+    if (known == leases_.end() || known->second.value != change.value) {
+      auto state = DecodeState(change.value);
+      // Not a room this referee could play: not watched.
+      if (!state.message || state.message->words != words_) {
+        if (known != leases_.end()) leases_.erase(known);
+        return;
+      }
+      Lease& lease = leases_[key];
+      lease.value = change.value;
+      lease.state = std::move(*state.message);
+    }
+    Lease& lease = leases_[key];
     lease.revision = change.revision;
-    lease.state = std::move(*state.message);
     lease.seen = Monotonic();
   }
 
@@ -192,6 +202,19 @@ class Referee {
       if (draining_ || static_cast<int>(rooms_.size()) >= plan_.most_rooms) return;
       const std::optional<RoomCode> code = ParseRoomCode(key);
       if (!code) continue;
+      if (!lease.state.free) {
+        // The watch may lag behind, or the store may have been out for all:
+        // the state as it stands decides.
+        const std::optional<NatsEntry> standing = states_.Get(key);
+        if (!standing) {
+          ForgiveOutage();
+          return;
+        }
+        if (standing->revision != lease.revision) {
+          OnState({key, standing->value, standing->revision, false});
+          continue;
+        }
+      }
       RoomState& state = lease.state;
       state.owner = owner_;
       state.free = false;
@@ -200,6 +223,17 @@ class Referee {
       if (claimed) Spawn(RoomCodeText(*code), {"--take", std::to_string(*claimed)});
     }
     if (!lapsed.empty()) Admit();
+  }
+
+  // JetStream did not answer: no room could put its state meanwhile, so
+  // every lease counts again from now.
+  void ForgiveOutage() {
+    const std::lock_guard lock(leases_mutex_);
+    const Nanos now = Monotonic();
+    for (auto& [key, lease] : leases_) {
+      lease.seen = now;
+      lease.tried = 0;
+    }
   }
 
   // A room's process, with mutex_ held; false when none started.
@@ -242,7 +276,8 @@ class Referee {
   // What the watch last told of a room's state.
   struct Lease {
     std::uint64_t revision = 0;
-    RoomState state;
+    std::string value;
+    RoomState state;          // read from value
     Nanos seen{};             // when that revision came
     std::uint64_t tried = 0;  // the revision last tried to take up
   };

@@ -40,10 +40,9 @@ inline constexpr char kStateBucket[] = "kamerstand";
 inline constexpr std::size_t kMaxStateBytes = 4096;
 // The owner puts its room's state again this often: a state not put again
 // for kLeaseLapse is a room whose referee is lost, and another takes it up,
-// its first screen out before a client (3 s without a word, the ping's
-// second included) would give the room up.
-inline constexpr console::Nanos kLeaseRenewal = 500ms;
-inline constexpr console::Nanos kLeaseLapse = 1500ms;
+// about 2 s after the loss (1.3 to 2.5 s).
+inline constexpr console::Nanos kLeaseRenewal = 1s;
+inline constexpr console::Nanos kLeaseLapse = 2s;
 
 // A game of a code, at a turn's start.
 struct KeptGame {

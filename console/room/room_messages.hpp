@@ -29,6 +29,8 @@
 //                       referee    'P'   u32 seq of the last message: the referee lives
 //                                        (once a second; a gap shows in it too)
 //  KV kamers, key CODE  referee    'F'   the whole screen (flags 1) at the seq it names
+//  KV kamerstand, CODE  referee    text  the room's state, for another referee to take
+//                                        the room up (room/room_state.hpp)
 //
 // Cells are the in-memory screen's: each client blinks and shows its cursor
 // by its own presentation. A client subscribes to the screen subject first,
