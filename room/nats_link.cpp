@@ -167,7 +167,9 @@ kvStore* NatsLink::BindBucket(const std::string& bucket, std::optional<int> make
 
 void NatsLink::OpenBucket(const std::string& bucket, std::optional<int> make_max_age_s,
                           int replicas) {
-  bucket_ = BindBucket(bucket, make_max_age_s, replicas);
+  kvStore* bound = BindBucket(bucket, make_max_age_s, replicas);
+  if (bucket_ != nullptr) kvStore_Destroy(bucket_);  // the one bound before
+  bucket_ = bound;
   bucket_name_ = bucket;
 }
 

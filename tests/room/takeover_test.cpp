@@ -384,8 +384,8 @@ TEST_F(RoomTakenUp, ASigtermWithNoOtherRefereeEndsItsRoomsAtOnce) {
   EXPECT_EQ(*ended, (support::Exit{0, 0}));
   std::printf("stop: the referee ended %.2f s after SIGTERM\n",
               std::chrono::duration<double>(Clock::now() - stopped).count());
-  link_->OpenBucket(kStateBucket);
-  EXPECT_FALSE(link_->Get(name_)) << "a room ended keeps no state";
+  NatsBucket states(*link_, kStateBucket, 60, 1);
+  EXPECT_FALSE(states.Get(name_)) << "a room ended keeps no state";
 }
 
 }  // namespace
