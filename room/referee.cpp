@@ -88,6 +88,8 @@ class Referee {
     } else if (!take && taking_ != nullptr) {
       link_.Unsubscribe(*taking_);
       taking_ = nullptr;
+    } else {
+      return;
     }
     link_.Flush(2000);
   }

@@ -314,11 +314,12 @@ class Room {
   std::string why_;
   std::optional<KeptGame> game_;  // the game at its last turn's start
   bool handed_ = false;
-  StateKeeper keeper_;
   bool running_ = false;  // the game's thread only
   std::atomic<bool> done_ = false;
   std::atomic<bool> hand_over_ = false;
   std::atomic<bool> quiet_ = false;  // another referee's room now
+  // Last: its thread asks for the state from all of the above.
+  StateKeeper keeper_;
 };
 
 }  // namespace
