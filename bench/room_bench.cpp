@@ -3,8 +3,10 @@
 //   the bytes on the wire in a turn, and what rooms in their reveal cost
 //   the referee's host (CPU and Pss, all rooms and each).
 //   build/room_bench [--rooms N] [--clients C] [--keys K] [--cluster]
+//   build/room_bench --takeover RUNS
 // --cluster: three nodes, two referees on two of them, the clients on the
-// third.
+// third. --takeover: instead, a room's referee killed mid-turn RUNS times,
+// and the time until another referee's room shows the turn's start again.
 // Not a test.
 #include <signal.h>
 #include <unistd.h>
@@ -180,13 +182,15 @@ double Percentile(std::vector<double> values, double p) {
   return values[at];
 }
 
-constexpr char kUsage[] = "usage: room_bench [--rooms N] [--clients C] [--keys K] [--cluster]";
+constexpr char kUsage[] =
+    "usage: room_bench [--rooms N] [--clients C] [--keys K] [--cluster] | --takeover RUNS";
 
 struct Options {
   int rooms = 100;
   int clients = 4;
   int keys = 90;
   bool cluster = false;
+  int takeover = 0;  // runs
 };
 
 Options Parse(int argc, char** argv) {
@@ -203,6 +207,7 @@ Options Parse(int argc, char** argv) {
     if (arg == "--rooms") options.rooms = value;
     if (arg == "--clients") options.clients = value;
     if (arg == "--keys") options.keys = value;
+    if (arg == "--takeover") options.takeover = value;
   }
   if (options.rooms < 1 || options.clients < 1 || options.keys < 2) {
     Fail(kUsage);
@@ -339,6 +344,7 @@ void ManyRooms(const std::string& url, const std::vector<pid_t>& referees,
     return sum;
   };
   const long rooms_before = ticks(room_pids) + ticks(referees);
+  const long referees_before = ticks(referees);
   const long server_before = ticks(servers);
   // Each mark comes with its 300 Hz tone: the times they come, by room (of
   // these rooms: the room played before is left in its abort dialog).
@@ -360,6 +366,8 @@ void ManyRooms(const std::string& url, const std::vector<pid_t>& referees,
   const double rooms_cpu =
       static_cast<double>(ticks(room_pids) + ticks(referees) - rooms_before) / hz / seconds;
   const double server_cpu = static_cast<double>(ticks(servers) - server_before) / hz / seconds;
+  // The referees alone: what watching every room's lease costs them.
+  const double referees_cpu = static_cast<double>(ticks(referees) - referees_before) / hz / seconds;
   long pss_kb = 0, threads = 0;
   for (const pid_t pid : room_pids) {
     pss_kb += ProcField(pid, "smaps_rollup", "Pss:");
@@ -388,15 +396,83 @@ void ManyRooms(const std::string& url, const std::vector<pid_t>& referees,
   const double n = static_cast<double>(room_pids.size());
   std::printf(
       "%d rooms (%d in their reveal before, %d after): the referees and their rooms %.3f "
-      "cores (%.2f %% of a core a room), the servers %.3f cores; Pss %.1f MB (%.0f kB a "
-      "room), %.1f threads a room\n",
-      rooms, before, after, rooms_cpu, 100.0 * rooms_cpu / n, server_cpu,
+      "cores (%.2f %% of a core a room; the referees alone %.3f), the servers %.3f cores; Pss "
+      "%.1f MB (%.0f kB a room), %.1f threads a room\n",
+      rooms, before, after, rooms_cpu, 100.0 * rooms_cpu / n, referees_cpu, server_cpu,
       static_cast<double>(pss_kb) / 1024.0, static_cast<double>(pss_kb) / n,
       static_cast<double>(threads) / n);
 }
 
+// Until a referee listens in the queue group (a malformed request, which
+// it leaves unanswered, finds a responder).
+void AwaitReferee(const std::string& url) {
+  room::NatsLink probe(url);
+  for (int tries = 0; tries < 100; ++tries) {
+    if (probe.Request(room::kOpenSubject, "", 100).outcome !=
+        room::NatsReply::Outcome::kNoResponders)
+      break;
+  }
+}
+
+// A referee in a session and process group of its own, which its rooms
+// share: one kill(-pid) ends them all, as a host that dies.
+std::unique_ptr<support::ChildProcess> LoseableReferee(const std::string& url) {
+  auto referee = std::make_unique<support::ChildProcess>(
+      support::Command{{"setsid", LETTERVLOED_ROOM_PATH, "--server", url}});
+  AwaitReferee(url);
+  return referee;
+}
+
+// `runs` times: a room opened on one referee, played to its reveal, a
+// second referee started, the first killed with its room; the time from the
+// kill to the turn's ready prompt in the second's room, on a client's screen.
+void Takeover(const std::string& url, int runs) {
+  room::NatsLink link(url);
+  std::vector<double> seconds;
+  for (int run = 0; run < runs; ++run) {
+    auto lost = LoseableReferee(url);
+    const OpenedRoom opened = OpenRoom(link);
+    Watcher watcher(url, opened.name);
+    WaitFor(watcher, "Kies een mogelijkheid");
+    for (const char* key : {"1", "2", "x"}) {
+      Type(link, opened, key);
+      std::this_thread::sleep_for(300ms);
+    }
+    WaitFor(watcher, "Druk op de spatiebalk als U het woord weet");
+    auto taker = LoseableReferee(url);
+    // Into the reveal, at a point of the lease's round that varies by run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500 + 170 * run));
+    const std::uint32_t seq = watcher.FrameSeq();
+    kill(-lost->Pid(), SIGKILL);
+    const Clock::time_point killed = Clock::now();
+    lost->Wait();
+    const auto until = killed + 10s;
+    std::optional<Clock::time_point> shown;
+    while (Clock::now() < until && !shown) {
+      if (watcher.FrameSeq() > seq + 500 && watcher.Shows("Druk op een toets")) {
+        shown = watcher.FramePast(seq + 500);
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    if (!shown) Fail("no referee took the room up\n" + watcher.Dump());
+    seconds.push_back(std::chrono::duration<double>(*shown - killed).count());
+    std::printf("run %d: the turn shown again %.3f s after its referee was killed\n", run + 1,
+                seconds.back());
+    Type(link, opened, console::key::kEsc);
+    WaitFor(watcher, "Spel afbreken");
+    Type(link, opened, "J");
+    WaitFor(watcher, "Kies een mogelijkheid");
+    Type(link, opened, "9");
+    kill(-taker->Pid(), SIGTERM);
+    taker->Wait();
+  }
+  std::printf("a lost referee's room back on the screen: median %.3f s, worst %.3f s (%d runs)\n",
+              Percentile(seconds, 0.5), Percentile(seconds, 1.0), runs);
+}
+
 // The servers (one, or a cluster of three) and the referees (one, or two
-// on different nodes of the cluster), ended in the end whatever happened.
+// on different nodes of the cluster, or none for --takeover), ended in the
+// end whatever happened.
 class Host {
  public:
   Host(const Options& options)
@@ -433,17 +509,13 @@ class Host {
     const std::string program = LETTERVLOED_ROOM_PATH;
     const std::string most = std::to_string(options.rooms + 1);
     const std::string replicas = options.cluster ? "3" : "1";
-    for (int i = 0; i < (options.cluster ? 2 : 1); ++i) {
+    const int referees = options.takeover > 0 ? 0 : options.cluster ? 2 : 1;
+    for (int i = 0; i < referees; ++i) {
       referees_.push_back(std::make_unique<support::ChildProcess>(
           support::Command{{program, "--server", urls_[static_cast<std::size_t>(i)], "--rooms",
                             most, "--replicas", replicas, "--open-rate", most}}));
     }
-    room::NatsLink probe(ClientUrl());
-    for (int tries = 0; tries < 100; ++tries) {
-      if (probe.Request(room::kOpenSubject, "", 100).outcome !=
-          room::NatsReply::Outcome::kNoResponders)
-        break;
-    }
+    if (referees > 0) AwaitReferee(ClientUrl());
   }
   ~Host() {
     for (const auto& referee : referees_) kill(referee->Pid(), SIGTERM);
@@ -492,6 +564,10 @@ int main(int argc, char** argv) {
     const Options options = Parse(argc, argv);
     if (support::NatsServerPath().empty()) Fail("no nats-server (Debian package nats-server)");
     const Host host(options);
+    if (options.takeover > 0) {
+      Takeover(host.ClientUrl(), options.takeover);
+      return 0;
+    }
     std::printf("%s\n", options.cluster ? "three nodes, two referees, the clients on a third node"
                                         : "one server, one referee");
     OneRoom(host.ClientUrl(), options);

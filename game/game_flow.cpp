@@ -1,4 +1,6 @@
 // The player-count question and the rounds of one game.
+#include <numeric>
+
 #include "console/console.hpp"
 #include "game/answer_entry.hpp"
 #include "game/evaluation.hpp"
@@ -55,16 +57,44 @@ bool AskPlayerCount() {
   return true;
 }
 
-void PlayGame() {
+void PlayGame(const TurnStartHook& told) {
+  ResumeGame(TurnStart{.player_count = Game.PlayerCount}, told);
+}
+
+void ResumeGame(const TurnStart& at, const TurnStartHook& told) {
   SetColor(15, 0);
   ClearScreen();
-  for (int p = 1; p <= Game.PlayerCount; ++p) Game.Score[p] = 0;
-  for (std::vector<int>& points : Game.PointsByTurn) points.clear();
-  Game.CurrentPlayer = 0;
-  Game.CurrentRound = 1;
-  Game.TurnNumber = 0;
-  while (Game.CurrentRound <= Game.RoundCount) PlayOneTurn();
+  Game.PlayerCount = at.player_count;
+  Game.PointsByTurn = at.points;
+  for (int p = 1; p <= Game.PlayerCount; ++p) {
+    Game.Score[p] =
+        static_cast<std::int16_t>(std::reduce(at.points[p].begin(), at.points[p].end()));
+  }
+  // As the turns played so far left them.
+  const int played = at.turn - 1;
+  Game.TurnNumber = played;
+  Game.CurrentPlayer = played == 0 ? 0 : (played - 1) % Game.PlayerCount + 1;
+  Game.CurrentRound = at.Round();
+  for (;;) {
+    if (told) told(TurnStart{Game.PlayerCount, Game.TurnNumber + 1, Game.PointsByTurn});
+    if (Game.CurrentRound > Game.RoundCount) break;
+    PlayOneTurn();
+  }
   ShowResults();
+}
+
+bool IsReachable(const TurnStart& at, int round_count) {
+  const int n = at.player_count;
+  if (n < 1 || n > kMaxPlayers || at.turn < 1 || at.turn > round_count * n + 1) return false;
+  const int played = at.turn - 1;
+  for (int p = 1; p <= kMaxPlayers; ++p) {
+    const int turns = p > n ? 0 : played / n + (p <= played % n ? 1 : 0);
+    if (static_cast<int>(at.points[p].size()) != turns) return false;
+    for (const int points : at.points[p]) {
+      if (points < 0 || points > kWordLength) return false;
+    }
+  }
+  return at.points[0].empty();
 }
 
 }  // namespace game

@@ -1,8 +1,10 @@
 // lettervloed-room: the referee of rooms on NATS.
 //   lettervloed-room [--server URL] [--rooms N] [--drain SECONDS] [--replicas R]
 //                    [--open-rate M]                take rooms, each in a process
-//   LETTERVLOED_ROOM_PAD=HEX lettervloed-room --server URL --room CODE --reply SUBJECT
-//                                                   play one room (the referee runs this)
+//   LETTERVLOED_SERVER=URL LETTERVLOED_ROOM_PAD=HEX lettervloed-room --room CODE
+//                    --reply SUBJECT                play one room (the referee runs this)
+//   LETTERVLOED_SERVER=URL lettervloed-room --room CODE --take REVISION
+//                                                   take up a room from its state
 #include <unistd.h>
 
 #include <climits>
@@ -22,11 +24,15 @@ constexpr char kUsage[] =
     "usage: lettervloed-room [--server URL] [--rooms N] [--drain SECONDS] [--replicas R]\n"
     "                        [--open-rate M]\n"
     "Takes requests to open Lettervloed rooms on the NATS server at URL\n"
-    "(default nats://127.0.0.1:4222; several, comma-separated, for a cluster)\n"
+    "(default $LETTERVLOED_SERVER, else nats://127.0.0.1:4222; several,\n"
+    "comma-separated, for a cluster)\n"
     "and plays at most N rooms at once, opening 5 x M at once and M a second\n"
-    "more (default 2). SIGTERM with --drain takes no new room and lets those\n"
-    "playing go on for at most SECONDS before it ends them.\n"
-    "On a cluster, R servers keep the rooms' whole screens (when first made).\n";
+    "more (default 2), and takes up the rooms of referees lost. SIGTERM takes\n"
+    "no new room, lets those playing go on for at most SECONDS with --drain,\n"
+    "then hands each over to another referee at its next turn (with none,\n"
+    "ends them).\n"
+    "On a cluster, R servers keep the rooms' whole screens and states (when\n"
+    "first made).\n";
 
 std::string ThisProgram(const char* argv0) {
   char path[PATH_MAX];
@@ -44,9 +50,12 @@ int Usage() {
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   const std::vector<std::string> args(argv + 1, argv + argc);
-  room::RefereePlan referee{room::kDefaultServer, ThisProgram(argv[0])};
+  const char* server = std::getenv(room::kServerVariable);
+  room::RefereePlan referee{server != nullptr && *server != '\0' ? server : room::kDefaultServer,
+                            ThisProgram(argv[0])};
   std::string code;
   std::string reply;
+  std::uint64_t take = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const bool has_value = i + 1 < args.size();
     if (args[i] == "--help") {
@@ -70,6 +79,9 @@ int main(int argc, char** argv) {
       code = args[++i];
     } else if (args[i] == "--reply" && has_value) {
       reply = args[++i];
+    } else if (args[i] == "--take" && has_value) {
+      take = std::strtoull(args[++i].c_str(), nullptr, 10);
+      if (take == 0) return Usage();
     } else {
       return Usage();
     }
@@ -79,6 +91,8 @@ int main(int argc, char** argv) {
   const char* pad_hex = std::getenv(room::kPadVariable);
   const std::optional<console::room::Token> pad =
       room::ParseTokenHex(pad_hex != nullptr ? pad_hex : "");
-  if (!parsed || reply.empty() || !pad) return Usage();
-  return room::RunRoom({referee.server, *parsed, reply, *pad, referee.replicas});
+  // A room opened answers its opener, with its pad; a room taken up has neither.
+  if (!parsed || reply.empty() == (take == 0) || (take == 0 && !pad)) return Usage();
+  return room::RunRoom({referee.server, *parsed, reply, pad.value_or(console::room::Token{}),
+                        referee.replicas, take});
 }

@@ -11,43 +11,59 @@
 
 namespace room {
 
+// The functions of libnats the rooms call: one list for the members and
+// for their look-up.
+#define LETTERVLOED_NATS_FUNCTIONS(X)     \
+  X(natsStatus_GetText)                   \
+  X(natsOptions_Create)                   \
+  X(natsOptions_Destroy)                  \
+  X(natsOptions_SetServers)               \
+  X(natsOptions_UseGlobalMessageDelivery) \
+  X(natsOptions_SetTimeout)               \
+  X(natsOptions_SetSendAsap)              \
+  X(natsOptions_SetReconnectWait)         \
+  X(natsOptions_SetMaxReconnect)          \
+  X(natsOptions_SetClosedCB)              \
+  X(natsConnection_Connect)               \
+  X(natsConnection_Close)                 \
+  X(natsConnection_Destroy)               \
+  X(natsConnection_Subscribe)             \
+  X(natsConnection_QueueSubscribe)        \
+  X(natsConnection_Publish)               \
+  X(natsConnection_Request)               \
+  X(natsConnection_FlushTimeout)          \
+  X(natsConnection_JetStream)             \
+  X(natsSubscription_Unsubscribe)         \
+  X(natsSubscription_Destroy)             \
+  X(natsMsg_GetSubject)                   \
+  X(natsMsg_GetReply)                     \
+  X(natsMsg_GetData)                      \
+  X(natsMsg_GetDataLength)                \
+  X(natsMsg_Destroy)                      \
+  X(jsCtx_Destroy)                        \
+  X(js_KeyValue)                          \
+  X(js_CreateKeyValue)                    \
+  X(kvConfig_Init)                        \
+  X(kvStore_Get)                          \
+  X(kvStore_Purge)                        \
+  X(kvStore_Destroy)                      \
+  X(kvEntry_Value)                        \
+  X(kvEntry_ValueLen)                     \
+  X(kvEntry_Destroy)                      \
+  X(kvStore_Create)                       \
+  X(kvStore_Update)                       \
+  X(kvStore_WatchAll)                     \
+  X(kvWatcher_Next)                       \
+  X(kvWatcher_Stop)                       \
+  X(kvWatcher_Destroy)                    \
+  X(kvEntry_Key)                          \
+  X(kvEntry_Revision)                     \
+  X(kvEntry_Operation)
+
 struct NatsLibrary {
-  decltype(&::natsStatus_GetText) natsStatus_GetText = nullptr;
-  decltype(&::natsOptions_Create) natsOptions_Create = nullptr;
-  decltype(&::natsOptions_Destroy) natsOptions_Destroy = nullptr;
-  decltype(&::natsOptions_SetServers) natsOptions_SetServers = nullptr;
-  decltype(&::natsOptions_UseGlobalMessageDelivery) natsOptions_UseGlobalMessageDelivery = nullptr;
-  decltype(&::natsOptions_SetTimeout) natsOptions_SetTimeout = nullptr;
-  decltype(&::natsOptions_SetSendAsap) natsOptions_SetSendAsap = nullptr;
-  decltype(&::natsOptions_SetReconnectWait) natsOptions_SetReconnectWait = nullptr;
-  decltype(&::natsOptions_SetMaxReconnect) natsOptions_SetMaxReconnect = nullptr;
-  decltype(&::natsOptions_SetClosedCB) natsOptions_SetClosedCB = nullptr;
-  decltype(&::natsConnection_Connect) natsConnection_Connect = nullptr;
-  decltype(&::natsConnection_Close) natsConnection_Close = nullptr;
-  decltype(&::natsConnection_Destroy) natsConnection_Destroy = nullptr;
-  decltype(&::natsConnection_Subscribe) natsConnection_Subscribe = nullptr;
-  decltype(&::natsConnection_QueueSubscribe) natsConnection_QueueSubscribe = nullptr;
-  decltype(&::natsConnection_Publish) natsConnection_Publish = nullptr;
-  decltype(&::natsConnection_Request) natsConnection_Request = nullptr;
-  decltype(&::natsConnection_FlushTimeout) natsConnection_FlushTimeout = nullptr;
-  decltype(&::natsConnection_JetStream) natsConnection_JetStream = nullptr;
-  decltype(&::natsSubscription_Unsubscribe) natsSubscription_Unsubscribe = nullptr;
-  decltype(&::natsSubscription_Destroy) natsSubscription_Destroy = nullptr;
-  decltype(&::natsMsg_GetSubject) natsMsg_GetSubject = nullptr;
-  decltype(&::natsMsg_GetReply) natsMsg_GetReply = nullptr;
-  decltype(&::natsMsg_GetData) natsMsg_GetData = nullptr;
-  decltype(&::natsMsg_GetDataLength) natsMsg_GetDataLength = nullptr;
-  decltype(&::natsMsg_Destroy) natsMsg_Destroy = nullptr;
-  decltype(&::jsCtx_Destroy) jsCtx_Destroy = nullptr;
-  decltype(&::js_KeyValue) js_KeyValue = nullptr;
-  decltype(&::js_CreateKeyValue) js_CreateKeyValue = nullptr;
-  decltype(&::kvConfig_Init) kvConfig_Init = nullptr;
-  decltype(&::kvStore_Get) kvStore_Get = nullptr;
-  decltype(&::kvStore_Purge) kvStore_Purge = nullptr;
-  decltype(&::kvStore_Destroy) kvStore_Destroy = nullptr;
-  decltype(&::kvEntry_Value) kvEntry_Value = nullptr;
-  decltype(&::kvEntry_ValueLen) kvEntry_ValueLen = nullptr;
-  decltype(&::kvEntry_Destroy) kvEntry_Destroy = nullptr;
+#define LETTERVLOED_NATS_MEMBER(name) decltype(&::name) name = nullptr;
+  LETTERVLOED_NATS_FUNCTIONS(LETTERVLOED_NATS_MEMBER)
+#undef LETTERVLOED_NATS_MEMBER
 
   // Loads `name`: null when the library is missing or lacks a function.
   // Once loaded it stays: its threads outlive any one link.

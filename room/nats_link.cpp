@@ -152,15 +152,16 @@ bool NatsLink::Flush(int timeout_ms) {
   return Nats().natsConnection_FlushTimeout(connection_, timeout_ms) == NATS_OK;
 }
 
-void NatsLink::OpenBucket(const std::string& bucket, std::optional<int> make_max_age_s,
-                          int replicas) {
+kvStore* NatsLink::BindBucket(const std::string& bucket, std::optional<int> make_max_age_s,
+                              int replicas) {
   jsCtx* js = nullptr;
   Check(Nats().natsConnection_JetStream(&js, connection_, nullptr), "JetStream");
   struct Release {
     jsCtx* js;
     ~Release() { Nats().jsCtx_Destroy(js); }
   } release{js};
-  const natsStatus bound = Nats().js_KeyValue(&bucket_, js, bucket.c_str());
+  kvStore* store = nullptr;
+  const natsStatus bound = Nats().js_KeyValue(&store, js, bucket.c_str());
   if (bound != NATS_OK && !make_max_age_s) Check(bound, "JetStream bucket " + bucket);
   if (bound != NATS_OK) {
     kvConfig config;
@@ -170,8 +171,16 @@ void NatsLink::OpenBucket(const std::string& bucket, std::optional<int> make_max
     config.StorageType = js_MemoryStorage;
     config.Replicas = replicas;
     config.TTL = static_cast<int64_t>(*make_max_age_s) * 1000 * 1000 * 1000;
-    Check(Nats().js_CreateKeyValue(&bucket_, js, &config), "JetStream bucket " + bucket);
+    Check(Nats().js_CreateKeyValue(&store, js, &config), "JetStream bucket " + bucket);
   }
+  return store;
+}
+
+void NatsLink::OpenBucket(const std::string& bucket, std::optional<int> make_max_age_s,
+                          int replicas) {
+  kvStore* bound = BindBucket(bucket, make_max_age_s, replicas);
+  if (bucket_ != nullptr) Nats().kvStore_Destroy(bucket_);  // the one bound before
+  bucket_ = bound;
   bucket_name_ = bucket;
 }
 
@@ -188,6 +197,61 @@ std::optional<std::string> NatsLink::Get(const std::string& key) {
 
 void NatsLink::Delete(const std::string& key) {
   if (bucket_ != nullptr) Nats().kvStore_Purge(bucket_, key.c_str(), nullptr);
+}
+
+NatsBucket::NatsBucket(NatsLink& link, const std::string& bucket, int max_age_s, int replicas)
+    : store_(link.BindBucket(bucket, max_age_s, replicas)) {}
+
+NatsBucket::~NatsBucket() {
+  if (watcher_ != nullptr) Nats().kvWatcher_Stop(watcher_);
+  if (watching_.joinable()) watching_.join();
+  if (watcher_ != nullptr) Nats().kvWatcher_Destroy(watcher_);
+  Nats().kvStore_Destroy(store_);
+}
+
+std::optional<NatsEntry> NatsBucket::Get(const std::string& key) {
+  kvEntry* entry = nullptr;
+  if (Nats().kvStore_Get(&entry, store_, key.c_str()) != NATS_OK) return std::nullopt;
+  NatsEntry got{std::string(static_cast<const char*>(Nats().kvEntry_Value(entry)),
+                            static_cast<std::size_t>(Nats().kvEntry_ValueLen(entry))),
+                Nats().kvEntry_Revision(entry)};
+  Nats().kvEntry_Destroy(entry);
+  return got;
+}
+
+std::optional<std::uint64_t> NatsBucket::Update(const std::string& key, std::string_view value,
+                                                std::uint64_t last) {
+  std::uint64_t revision = 0;
+  const int n = static_cast<int>(value.size());
+  const natsStatus status =
+      last == 0 ? Nats().kvStore_Create(&revision, store_, key.c_str(), value.data(), n)
+                : Nats().kvStore_Update(&revision, store_, key.c_str(), value.data(), n, last);
+  if (status != NATS_OK) return std::nullopt;
+  return revision;
+}
+
+void NatsBucket::Delete(const std::string& key) {
+  Nats().kvStore_Purge(store_, key.c_str(), nullptr);
+}
+
+void NatsBucket::Watch(std::function<void(const Change&)> changed) {
+  Check(Nats().kvStore_WatchAll(&watcher_, store_, nullptr), "JetStream watch");
+  watching_ = std::thread([this, changed = std::move(changed)] {
+    for (;;) {
+      kvEntry* entry = nullptr;
+      const natsStatus status = Nats().kvWatcher_Next(&entry, watcher_, 1000);
+      if (status == NATS_TIMEOUT) continue;
+      if (status != NATS_OK) return;   // stopped
+      if (entry == nullptr) continue;  // the values standing have all come
+      const kvOperation op = Nats().kvEntry_Operation(entry);
+      changed(Change{Nats().kvEntry_Key(entry),
+                     {static_cast<const char*>(Nats().kvEntry_Value(entry)),
+                      static_cast<std::size_t>(Nats().kvEntry_ValueLen(entry))},
+                     Nats().kvEntry_Revision(entry),
+                     op == kvOp_Delete || op == kvOp_Purge});
+      Nats().kvEntry_Destroy(entry);
+    }
+  });
 }
 
 void NatsLink::PutWithoutAck(const std::string& key, std::string_view value) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,11 +13,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct __natsConnection;
 struct __natsSubscription;
 struct __kvStore;
+struct __kvWatcher;
 
 namespace room {
 
@@ -84,6 +87,10 @@ class NatsLink {
   void PutWithoutAck(const std::string& key, std::string_view value);
 
  private:
+  friend class NatsBucket;
+  // Binds `bucket`, made when missing as OpenBucket says.
+  __kvStore* BindBucket(const std::string& bucket, std::optional<int> make_max_age_s, int replicas);
+
   // The library tells of the close on a thread of its own, after the call
   // that closed: the link waits for that before it goes.
   struct CloseWatch {
@@ -100,6 +107,49 @@ class NatsLink {
   std::string bucket_name_;
   CloseWatch close_watch_;
   std::vector<std::unique_ptr<Subscription>> subscriptions_;
+};
+
+// A value of a bucket and the revision it was put at.
+struct NatsEntry {
+  std::string value;
+  std::uint64_t revision = 0;
+};
+
+// A key-value bucket of JetStream, in memory, one value a key, whose puts
+// may be made only over a revision seen: of all who put over the same
+// revision, one wins.
+class NatsBucket {
+ public:
+  // Made when missing, its values going after `max_age_s` unless put again,
+  // kept on `replicas` servers of a cluster.
+  NatsBucket(NatsLink& link, const std::string& bucket, int max_age_s, int replicas);
+  ~NatsBucket();
+  NatsBucket(const NatsBucket&) = delete;
+  NatsBucket& operator=(const NatsBucket&) = delete;
+
+  std::optional<NatsEntry> Get(const std::string& key);
+  // Puts `value` at `key` if the key's value still stands at revision
+  // `last` (0: if the key has none); the new revision, or none when another
+  // put came first or the server did not answer.
+  std::optional<std::uint64_t> Update(const std::string& key, std::string_view value,
+                                      std::uint64_t last);
+  void Delete(const std::string& key);
+
+  // What a watch tells: a value put, or (`deleted`) the key's value gone.
+  struct Change {
+    std::string_view key;
+    std::string_view value;
+    std::uint64_t revision = 0;
+    bool deleted = false;
+  };
+  // Tells `changed` of every value standing now, then of every change, on
+  // a thread of its own, until the bucket goes.
+  void Watch(std::function<void(const Change&)> changed);
+
+ private:
+  __kvStore* store_ = nullptr;
+  __kvWatcher* watcher_ = nullptr;
+  std::thread watching_;
 };
 
 }  // namespace room

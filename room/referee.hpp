@@ -9,6 +9,10 @@ namespace room {
 
 inline constexpr int kDefaultMostRooms = 2000;
 inline constexpr char kNoRoomFree[] = "er is nu geen kamer vrij";
+// The server's URL when --server is not given: where a service keeps one
+// with a password in it, and how the referee hands it to its rooms, out of
+// sight of the host's other users.
+inline constexpr char kServerVariable[] = "LETTERVLOED_SERVER";
 // Where the referee hands a room its opener's pad (32 hex digits).
 inline constexpr char kPadVariable[] = "LETTERVLOED_ROOM_PAD";
 // Rooms a referee opens: kOpenBurstSeconds' worth at once, and

@@ -14,6 +14,29 @@ Seats::Seats(const Token& opener, Nanos now) : last_heard_(now) {
   seats_[1] = Holder{opener, now};
 }
 
+Seats::Seats(const KeptSeats& kept, const std::vector<Token>& watchers, Nanos now)
+    : last_heard_(now) {
+  for (int seat = 1; seat <= game::kMaxPlayers; ++seat) {
+    if (kept[seat])
+      seats_[seat] = Holder{kept[seat]->token, kept[seat]->here ? now : now - kAwayAfter};
+  }
+  for (const Token& watcher : watchers) watchers_.push_back({watcher, now});
+}
+
+KeptSeats Seats::Kept(Nanos now) const {
+  KeptSeats kept;
+  for (int seat = 1; seat <= game::kMaxPlayers; ++seat) {
+    if (seats_[seat]) kept[seat] = KeptSeat{seats_[seat]->token, seats_[seat]->Here(now)};
+  }
+  return kept;
+}
+
+std::vector<Token> Seats::Watchers() const {
+  std::vector<Token> tokens;
+  for (const Holder& watcher : watchers_) tokens.push_back(watcher.token);
+  return tokens;
+}
+
 console::room::Reply Seats::Join(const console::room::JoinRequest& request, const Token& fresh,
                                  Nanos now) {
   if (request.kept) {

@@ -26,9 +26,21 @@ inline constexpr int kKeysPerSecond = 20;
 
 inline constexpr char kRoomFull[] = "de kamer is vol";
 
+// A seat's holder as kept for another referee to take the room up.
+struct KeptSeat {
+  console::room::Token token{};
+  bool here = true;
+  friend bool operator==(const KeptSeat&, const KeptSeat&) = default;
+};
+using KeptSeats = std::array<std::optional<KeptSeat>, game::kMaxPlayers + 1>;  // [1..4]
+
 class Seats {
  public:
   Seats(const console::room::Token& opener, console::Nanos now);
+  // A room's seats taken up as they were kept (seat 1 held): a holder that
+  // was here is heard from now, one that was away stays away until heard.
+  Seats(const KeptSeats& kept, const std::vector<console::room::Token>& watchers,
+        console::Nanos now);
 
   // A seat for a joiner: the one its kept token holds, else the next free
   // one, else a watcher's place (`fresh` becomes its token), else a refusal.
@@ -53,6 +65,9 @@ class Seats {
   console::room::SeatingMessage Seating(int in_play, console::Nanos now) const;
   // The last time anyone was heard from.
   console::Nanos LastHeard() const { return last_heard_; }
+  // The holders, to keep: the seats, and whether each is here now.
+  KeptSeats Kept(console::Nanos now) const;
+  std::vector<console::room::Token> Watchers() const;
 
  private:
   struct Holder {

@@ -38,8 +38,18 @@ void TakeCode(const RunSettings& settings) {
   if (settings.coded) game::Game.Code = settings.coded->code;
 }
 
-// One game, from the question of the number of players to its results;
-// `game_running` hears when it begins and when it is over, however it ends.
+// `game_running` hears when a game begins and when it is over, however it
+// ends.
+struct Running {
+  explicit Running(const RunSettings& settings) : tell(settings.game_running) { Tell(true); }
+  ~Running() { Tell(false); }
+  void Tell(bool running) const {
+    if (tell) tell(running);
+  }
+  const std::function<void(bool)>& tell;
+};
+
+// One game, from the question of the number of players to its results.
 // False when the players went back to the menu.
 bool PlayOneGame(RunSettings& settings) {
   if (settings.next_game) {
@@ -51,18 +61,24 @@ bool PlayOneGame(RunSettings& settings) {
     settings.coded = std::move(choices.coded);
     TakeCode(settings);
   }
-  struct Running {
-    explicit Running(const RunSettings& settings) : tell(settings.game_running) { Tell(true); }
-    ~Running() { Tell(false); }
-    void Tell(bool running) const {
-      if (tell) tell(running);
-    }
-    const std::function<void(bool)>& tell;
-  } running(settings);
+  const Running running(settings);
   if (!game::AskPlayerCount()) return false;
-  game::PlayGame();
+  game::PlayGame(settings.turn_starts);
   ShareGame(settings);
   return true;
+}
+
+// The game the run begins in, from its point to its results. False when it
+// was abandoned (the abort dialog drew the title screen).
+bool ResumeOneGame(const RunSettings& settings) {
+  try {
+    const Running running(settings);
+    game::ResumeGame(*settings.resume, settings.turn_starts);
+    ShareGame(settings);
+    return true;
+  } catch (const game::GameAbandoned&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -110,7 +126,7 @@ int RunLettervloed(RunSettings settings) {
   InitGlobals();
   game::LoadWordList(std::move(settings.file_words));
   TakeCode(settings);
-  screens::DrawTitleScreen();
+  if (!settings.resume || ResumeOneGame(settings)) screens::DrawTitleScreen();
   while (!Shell.QuitFlag) {
     try {
       MainMenu();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/game.hpp"
 #include "game/game_code.hpp"
 #include "game/share_line.hpp"
 
@@ -46,6 +47,13 @@ struct RunSettings {
   // players, with the words in play: the page answers with the choices made
   // since, so that a game never changes once begun.
   std::function<GameChoices(const game::WordListId& in_play)> next_game{};
+  // Told at each turn's start of every game, and before its results, so
+  // that a game of a code can be taken up elsewhere.
+  game::TurnStartHook turn_starts{};
+  // Set with `coded`: the run begins in that game at this point (reachable),
+  // with neither title screen nor menu nor question, and after its results
+  // goes on at the menu.
+  std::optional<game::TurnStart> resume{};
 };
 
 // Runs the whole program on the installed console devices; returns the exit

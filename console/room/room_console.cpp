@@ -11,7 +11,7 @@ namespace console::room {
 // ---- RoomChannel ---------------------------------------------------------------
 
 void RoomChannel::Send(const ScreenMessage& message) {
-  outbox_.Publish(Encode(message));
+  if (!stopped_) outbox_.Publish(Encode(message));
 }
 
 void RoomChannel::Frame(const ScreenCells& cells, CursorPlace cursor, bool all) {
@@ -24,13 +24,17 @@ void RoomChannel::Frame(const ScreenCells& cells, CursorPlace cursor, bool all) 
   frame.cursor = cursor;
   cells_ = cells;
   cursor_ = cursor;
-  shown_ = true;
   frame_seq_ = seq_;
+  // The first frame is kept before it goes out: a client that sees its
+  // seq jump reads the whole screen, which must then be this one already.
+  if (!shown_) KeepWhole();
   Send(frame);
-  KeepWhole();
+  if (shown_) KeepWhole();
+  shown_ = true;
 }
 
 void RoomChannel::KeepWhole() {
+  if (stopped_) return;
   FrameMessage whole{frame_seq_, true, cursor_, ChangedRuns(nullptr, cells_)};
   outbox_.KeepScreen(Encode(ScreenMessage(std::move(whole))));
 }
@@ -38,7 +42,7 @@ void RoomChannel::KeepWhole() {
 void RoomChannel::KeepAgain() {
   const std::lock_guard lock(mutex_);
   if (shown_) KeepWhole();
-  if (seating_) outbox_.KeepSeating(Encode(ScreenMessage(*seating_)));
+  if (seating_ && !stopped_) outbox_.KeepSeating(Encode(ScreenMessage(*seating_)));
 }
 
 void RoomChannel::Seating(SeatingMessage seating) {
@@ -48,6 +52,7 @@ void RoomChannel::Seating(SeatingMessage seating) {
   seating.seq = ++seq_;
   const Bytes bytes = Encode(ScreenMessage(seating));
   seating_ = std::move(seating);
+  if (stopped_) return;
   outbox_.Publish(bytes);
   outbox_.KeepSeating(bytes);
 }
@@ -70,7 +75,8 @@ void RoomChannel::Share(const std::string& line) {
 
 void RoomChannel::End(const std::string& why) {
   const std::lock_guard lock(mutex_);
-  Send(EndMessage{++seq_, why});
+  // Even stopped: a room that nobody took up still says why it ended.
+  outbox_.Publish(Encode(EndMessage{++seq_, why}));
 }
 
 void RoomChannel::Ping() {
@@ -80,6 +86,12 @@ void RoomChannel::Ping() {
 
 std::uint32_t RoomChannel::Seq() const {
   const std::lock_guard lock(mutex_);
+  return seq_;
+}
+
+std::uint32_t RoomChannel::Stop() {
+  const std::lock_guard lock(mutex_);
+  stopped_ = true;
   return seq_;
 }
 

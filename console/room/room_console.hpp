@@ -33,7 +33,11 @@ class RoomOutbox {
 // clients have it.
 class RoomChannel {
  public:
-  explicit RoomChannel(RoomOutbox& outbox) : outbox_(outbox) {}
+  // The first message is numbered `after` + 1: a room taken up goes on
+  // above its last one's seq, so that its clients see the gap and read the
+  // whole screen again.
+  explicit RoomChannel(RoomOutbox& outbox, std::uint32_t after = 0)
+      : outbox_(outbox), seq_(after) {}
 
   // The cells and cursor of the frame presented; nothing when neither changed.
   void Frame(const ScreenCells& cells, CursorPlace cursor, bool all);
@@ -49,6 +53,9 @@ class RoomChannel {
   // lost (the store choosing its leader anew) is made good.
   void KeepAgain();
   std::uint32_t Seq() const;
+  // Sends nothing more but the End message: the room is another referee's
+  // now, or about to be. The seq reached, for it to go on above.
+  std::uint32_t Stop();
 
  private:
   void Send(const ScreenMessage& message);
@@ -59,6 +66,7 @@ class RoomChannel {
   std::uint32_t seq_ = 0;
   std::uint32_t frame_seq_ = 0;  // of the last frame
   bool shown_ = false;           // a frame has been sent
+  bool stopped_ = false;
   ScreenCells cells_{};
   CursorPlace cursor_{};
   std::optional<SeatingMessage> seating_;  // the last sent

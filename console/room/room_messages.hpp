@@ -34,6 +34,8 @@
 //                                        when it changes
 //  KV kamers, key CODE  referee    'F'   the whole screen (flags 1) at the seq it names
 //  KV kamers, CODE.zit  referee    'W'   who sits where, the last sent
+//  KV kamerstand, CODE  referee    text  the room's state, for another referee to take
+//                                        the room up (room/room_state.hpp)
 //
 // PAD is 16 bytes from the requester's random source, fresh for each
 // request: the reply goes to the requester's inbox, which other players may

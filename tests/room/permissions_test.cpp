@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "room/nats_link.hpp"
+#include "room/room_state.hpp"
 #include "room/subjects.hpp"
 #include "tests/support/loopback_nats.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -146,6 +147,22 @@ TEST_F(ShippedUsers, APlayerReadsTheKeptScreenAndCannotForgeIt) {
   ASSERT_TRUE(player_->Flush(2000));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(referee_->Get(kName), "the referee's");
+}
+
+// The rooms' states hold the seats' tokens: the referee puts and reads
+// them over a revision; a player can neither read one nor put one.
+TEST_F(ShippedUsers, TheRoomsStatesAreTheRefereesAlone) {
+  NatsBucket states(*referee_, kStateBucket, 60, 1);
+  const std::optional<std::uint64_t> put = states.Update(kName, "the referee's", 0);
+  ASSERT_TRUE(put) << "the referee may put a state";
+  ASSERT_TRUE(states.Update(kName, "the referee's again", *put));
+  EXPECT_THROW(NatsBucket(*player_, kStateBucket, 60, 1), NatsError) << "a player binds no state";
+  player_->Publish("$KV." + std::string(kStateBucket) + "." + kName, "forged");
+  ASSERT_TRUE(player_->Flush(2000));
+  std::this_thread::sleep_for(100ms);
+  const std::optional<NatsEntry> standing = states.Get(kName);
+  ASSERT_TRUE(standing);
+  EXPECT_EQ(standing->value, "the referee's again");
 }
 
 }  // namespace

@@ -81,8 +81,11 @@ class RoomOnLoopback : public testing::Test {
     server_ = support::StartNatsServer(port, (dir_ / "js").string());
   }
 
-  void StartReferee(const std::vector<std::string>& options = {}) {
+  // `own_group`: in a session and process group of its own, which its
+  // rooms share, so that one kill(-pid) ends them all.
+  void StartReferee(const std::vector<std::string>& options = {}, bool own_group = false) {
     std::vector<std::string> argv = {LETTERVLOED_ROOM_PATH, "--server", url_};
+    if (own_group) argv.insert(argv.begin(), "setsid");
     argv.insert(argv.end(), options.begin(), options.end());
     // Its group holds its rooms, killed with it whatever happens.
     referee_ =

@@ -92,6 +92,29 @@ TEST(Seats, TheSeatingTellsFreeHereAndAwaySeatsAndWatchers) {
   EXPECT_EQ(seats.Seating(3, later), seating({kAway, kHere, kHere}, 1));
 }
 
+// The seats kept for another referee and taken up there: the same tokens
+// hold the same seats, here or away as they were, and the watchers watch.
+TEST(Seats, AreTakenUpAsTheyWereKept) {
+  Seats seats(T(1), Nanos(0));
+  seats.Join({}, T(2), Nanos(0));
+  seats.Join({}, T(3), Nanos(0));
+  seats.Join({}, T(4), Nanos(0));
+  seats.Join({}, T(5), Nanos(0));
+  seats.Heard(T(1), kAwayAfter);
+  seats.Heard(T(3), kAwayAfter);
+  const KeptSeats kept = seats.Kept(kAwayAfter);
+  EXPECT_EQ(kept[1], (KeptSeat{T(1), true}));
+  EXPECT_EQ(kept[2], (KeptSeat{T(2), false}));
+  EXPECT_EQ(kept[4], (KeptSeat{T(4), false}));
+  EXPECT_EQ(seats.Watchers(), std::vector<Token>{T(5)});
+  const Nanos later = std::chrono::hours(1);
+  const Seats taken(kept, seats.Watchers(), later);
+  EXPECT_EQ(taken.Held(later), (SeatsHeld{false, true, false, true, false}));
+  for (const int n : {1, 2, 3, 4}) EXPECT_EQ(taken.SeatOf(T(static_cast<std::uint8_t>(n))), n);
+  EXPECT_EQ(taken.SeatOf(T(5)), 0);
+  EXPECT_EQ(taken.LastHeard(), later) << "the idle time starts again";
+}
+
 // A burst of keys, then the rate a second; a flood gets no further.
 TEST(Seats, KeysAreLetThroughAtTheirRate) {
   Seats seats(T(1), Nanos(0));

@@ -46,11 +46,20 @@ class CodedGame : public testing::Test {
       t.TypeWhenShown("Kies een mogelijkheid", "1");
     }
     t.TypeWhenShown("Kies het aantal spelers", std::to_string(players));
+    ScriptTurns(code, 1, plans, at_results);
+  }
+
+  // Turns `first`, `first` + 1, ... of a game of `code` as `plans` say, to
+  // the results; each turn's screen at its ready prompt is kept in ready_.
+  void ScriptTurns(game::GameCode code, int first, const std::vector<TurnPlan>& plans,
+                   const std::function<void()>& at_results) {
+    auto& t = vc.terminal;
     for (std::size_t i = 0; i < plans.size(); ++i) {
       const TurnPlan& plan = plans[i];
-      const std::string word = game::DrawTurn(code, static_cast<int>(i) + 1).word;
+      const std::string word = game::DrawTurn(code, first + static_cast<int>(i)).word;
       t.When(
-          RowShowing(22, "Druk op een toets"), [] {}, " ");
+          RowShowing(22, "Druk op een toets"), [this] { ready_.push_back(vc.terminal.Shown()); },
+          " ");
       if (plan.claim_after == 0) {
         t.When(
             RowShowing(22, "Druk op de spatiebalk"), [] {}, " ");
@@ -105,24 +114,87 @@ class CodedGame : public testing::Test {
   }
 
   VirtualConsole vc;
+  std::vector<ScreenCells> ready_;
 };
 
 const game::GameCode k7QK29MXA{0x3de624d3aa};
 
+// Turns 1, 3, ..., 19 are player 1's, 2, 4, ..., 20 player 2's.
+const std::vector<TurnPlan> kTwoPlayerTurns = {
+    {0, true}, {0, false},      {1, true},  {5, true}, {2, true}, {kNever, true}, {3, true},
+    {1, true}, {4, true},       {12, true}, {5, true}, {0, true}, {6, true},      {3, false},
+    {7, true}, {kNever, false}, {8, true},  {2, true}, {9, true}, {11, true},
+};
+
 TEST_F(CodedGame, TwoPlayersShareTheirPoints) {
-  // Turns 1, 3, ..., 19 are player 1's, 2, 4, ..., 20 player 2's.
-  const std::vector<TurnPlan> plans = {
-      {0, true}, {0, false},      {1, true},  {5, true}, {2, true}, {kNever, true}, {3, true},
-      {1, true}, {4, true},       {12, true}, {5, true}, {0, true}, {6, true},      {3, false},
-      {7, true}, {kNever, false}, {8, true},  {2, true}, {9, true}, {11, true},
-  };
-  ScriptGame(k7QK29MXA, 2, plans);
+  ScriptGame(k7QK29MXA, 2, kTwoPlayerTurns);
   const std::vector<std::string> shared = Run({.coded = game::CodedGame{k7QK29MXA, std::nullopt}});
   EXPECT_EQ(shared, std::vector<std::string>{"Lettervloed spel 7QK2-9MXA | ingebouwde woorden"
                                              " | Speler 1: 75 (12 11 10 9 8 7 6 5 4 3)"
                                              " | Speler 2: 41 (0 7 0 11 0 12 0 0 10 1)"});
   EXPECT_EQ(game::Game.Score[1], 75) << "as the results showed";
   EXPECT_EQ(game::Game.Score[2], 41);
+}
+
+// A game of two taken up at a turn's start, as another referee takes up a
+// room's: the turn shows as it did (the same grid, the same word, the same
+// scores on the screen), the turns after it are the same, and so are the
+// results and the share line. Past the last turn it is taken up at its results.
+TEST_F(CodedGame, AGameResumedAtATurnsStartPlaysOnAsTheOriginal) {
+  const std::vector<TurnPlan>& plans = kTwoPlayerTurns;
+  const game::CodedGame coded{k7QK29MXA, std::nullopt};
+  std::vector<game::TurnStart> told;
+  ScriptGame(k7QK29MXA, 2, plans);
+  const std::vector<std::string> shared =
+      Run({.coded = coded, .turn_starts = [&](const game::TurnStart& at) { told.push_back(at); }});
+  ASSERT_EQ(told.size(), plans.size() + 1) << "each turn, and the results";
+  const std::vector<ScreenCells> original = std::exchange(ready_, {});
+  for (const int turn : {1, 2, 8, 15, 20, 21}) {
+    SCOPED_TRACE("from turn " + std::to_string(turn));
+    const game::TurnStart& at = told[static_cast<std::size_t>(turn - 1)];
+    EXPECT_EQ(at.turn, turn);
+    EXPECT_TRUE(game::IsReachable(at, 10));
+    ScriptTurns(k7QK29MXA, turn, std::vector(plans.begin() + turn - 1, plans.end()), [] {});
+    std::vector<game::TurnStart> told_again;
+    EXPECT_EQ(Run({.coded = coded,
+                   .turn_starts = [&](const game::TurnStart& s) { told_again.push_back(s); },
+                   .resume = at}),
+              shared);
+    EXPECT_EQ(told_again, std::vector(told.begin() + turn - 1, told.end()));
+    ASSERT_EQ(ready_.size(), original.size() - static_cast<std::size_t>(turn - 1));
+    for (std::size_t i = 0; i < ready_.size(); ++i) {
+      EXPECT_EQ(ready_[i], original[i + static_cast<std::size_t>(turn - 1)])
+          << "the ready prompt of turn " << turn + static_cast<int>(i);
+    }
+    ready_.clear();
+  }
+}
+
+// Which points a game can stand at.
+TEST(TurnStart, IsReachableOnlyAsTheTurnsPlayedLeaveIt) {
+  using Points = std::array<std::vector<int>, game::kMaxPlayers + 1>;
+  const struct {
+    game::TurnStart at;
+    bool reachable;
+  } cases[] = {
+      {{1, 1, {}}, true},
+      {{2, 4, Points{{{}, {12, 3}, {0}}}}, true},
+      {{2, 21, Points{{{}, std::vector(10, 1), std::vector(10, 0)}}}, true},  // the results
+      {{3, 3, Points{{{}, {1}, {2}, {}}}}, true},
+      {{2, 22, Points{{{}, std::vector(11, 1), std::vector(10, 0)}}}, false},  // past them
+      {{0, 1, {}}, false},
+      {{5, 1, {}}, false},
+      {{1, 0, {}}, false},
+      {{2, 4, Points{{{}, {12}, {0, 0}}}}, false},  // player 2 ahead of player 1
+      {{2, 3, Points{{{}, {13}, {0}}}}, false},     // more than a word's letters
+      {{2, 3, Points{{{}, {-1}, {0}}}}, false},
+      {{1, 2, Points{{{}, {4}, {4}}}}, false},  // a player beyond the count
+      {{1, 2, Points{{{4}, {4}}}}, false},      // player 0
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(game::IsReachable(c.at, 10), c.reachable)
+        << c.at.player_count << " players at turn " << c.at.turn;
+  }
 }
 
 TEST_F(CodedGame, TheDaysGameShowsTheDate) {
