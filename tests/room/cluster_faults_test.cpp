@@ -26,6 +26,8 @@ class RoomOnCluster : public RoomOnLoopback {
 
   // Node 0 is where the referee, the clients and the test connect; they
   // learn the other two from it.
+  std::vector<std::string> RefereeOptions() const override { return {"--replicas", "3"}; }
+
   void StartServers() override {
     std::array<int, kNodes> routes{};
     for (int i = 0; i < kNodes; ++i) {
@@ -100,8 +102,6 @@ class RoomOnCluster : public RoomOnLoopback {
 // they move to another node, the turn goes on where it was, every screen
 // is the referee's again, and the room plays on to the next turn.
 TEST_F(RoomOnCluster, ANodeKilledMidTurnLeavesTheTurnGoingOn) {
-  referee_.reset();
-  StartReferee({"--replicas", "3"});
   // A second referee on another node, for rooms opened there.
   support::ChildProcess second(
       support::Command{.argv = {LETTERVLOED_ROOM_PATH, "--server", NodeUrl(1), "--replicas", "3"},
@@ -136,8 +136,6 @@ TEST_F(RoomOnCluster, ANodeKilledMidTurnLeavesTheTurnGoingOn) {
 // meanwhile, and afterwards every bucket is the one it was, with all it
 // held, and the restarted node gives the whole screen the clients show.
 TEST_F(RoomOnCluster, ANodeRestartedWithItsStoreLosesNothing) {
-  referee_.reset();
-  StartReferee({"--replicas", "3"});
   StartGameOfTwo();
   e2e::TmuxSession& one = *clients_[0];
   const std::string bucket = "KV_" + std::string(kScreenBucket);

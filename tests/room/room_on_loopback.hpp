@@ -54,7 +54,7 @@ class RoomOnLoopback : public testing::Test {
       }
     }
     ASSERT_TRUE(link_) << "nats-server did not start on " << url_;
-    StartReferee();
+    StartReferee(RefereeOptions());
   }
 
   void TearDown() override {
@@ -81,13 +81,15 @@ class RoomOnLoopback : public testing::Test {
     server_ = support::StartNatsServer(port, (dir_ / "js").string());
   }
 
-  // `own_group`: in a session and process group of its own, which its
-  // rooms share, so that one kill(-pid) ends them all.
-  void StartReferee(const std::vector<std::string>& options = {}, bool own_group = false) {
+  // The fixture's referee's: the first referee makes the buckets, so their
+  // replicas are its.
+  virtual std::vector<std::string> RefereeOptions() const { return {}; }
+
+  // In a process group of its own, which its rooms share, so that one
+  // kill(-pid) ends them all, and which is killed with it whatever happens.
+  void StartReferee(const std::vector<std::string>& options = {}) {
     std::vector<std::string> argv = {LETTERVLOED_ROOM_PATH, "--server", url_};
-    if (own_group) argv.insert(argv.begin(), "setsid");
     argv.insert(argv.end(), options.begin(), options.end());
-    // Its group holds its rooms, killed with it whatever happens.
     referee_ =
         std::make_unique<support::ChildProcess>(support::Command{.argv = argv, .own_group = true});
     // The referee takes rooms once its queue subscription is in place.

@@ -136,7 +136,7 @@ class RoomTakenUp : public RoomOnLoopback {
   // A second referee, once the room is the first's.
   void StartSecondReferee() {
     second_ = std::make_unique<support::ChildProcess>(
-        support::Command{{LETTERVLOED_ROOM_PATH, "--server", url_}});
+        support::Command{.argv = {LETTERVLOED_ROOM_PATH, "--server", url_}, .own_group = true});
   }
 
   // The ready prompt of a turn, from a frame after `after`.
@@ -253,8 +253,6 @@ class RoomTakenUp : public RoomOnLoopback {
 // scores of turns 1 and 2; the turn's marks are the same letters, and the
 // game plays on to results and a share line that are the bot's answers.
 TEST_F(RoomTakenUp, AKilledRefereesTurnStartsAgainOnAnotherAndTheGameEndsRight) {
-  referee_.reset();
-  StartReferee({}, true);
   e2e::TmuxSession& two = StartGameOfTwo();
   e2e::TmuxSession& one = *clients_[0];
   const int pid_one = one.ProgramPid();

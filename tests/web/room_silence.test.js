@@ -81,15 +81,17 @@ test('a page lives through a silent room and plays on when it speaks again', asy
   const {ws, link, kv, referee} = await startRooms(cleanups);
   const codec = await roomCodec();
   // The test opens the room and is its opener, heard every 2 s.
+  const pad = codec.newPad();
   const opened = codec.decodeReply(
-    (await link.request('kamer.open', codec.encodeOpen(), {timeout: 3000})).data,
+    (await link.request('kamer.open', codec.encodeOpen(pad), {timeout: 3000})).data,
   );
   assert.equal(opened?.kind, 'C');
+  const token = codec.masked(opened.token, pad);
   const name = opened.code.replace(/-/g, '');
   const seat = `kamer.${name}.zit`;
-  const beat = setInterval(() => link.publish(seat, codec.encodeSeat('H', opened.token)), 2000);
+  const beat = setInterval(() => link.publish(seat, codec.encodeSeat('H', token)), 2000);
   cleanups.push(() => clearInterval(beat));
-  link.publish(seat, codec.encodeSeat('H', opened.token));
+  link.publish(seat, codec.encodeSeat('H', token));
   const room = roomOf(referee);
 
   const pageLink = await relay(cleanups, Number(new URL(ws).port));
@@ -113,9 +115,19 @@ test('a page lives through a silent room and plays on when it speaks again', asy
   // Each silence of 8 s, and the opener's key after it, with what it shows.
   const silences = [
     {
+      // The referee too, or it would take up the room it sees silent; the
+      // room goes on first and puts its state again before the referee
+      // looks.
       what: 'the room stopped',
-      start: () => process.kill(room, 'SIGSTOP'),
-      end: () => process.kill(room, 'SIGCONT'),
+      start: () => {
+        process.kill(referee, 'SIGSTOP');
+        process.kill(room, 'SIGSTOP');
+      },
+      end: async () => {
+        process.kill(room, 'SIGCONT');
+        await sleep(1500);
+        process.kill(referee, 'SIGCONT');
+      },
       key: '1',
       shows: 'Kies het aantal spelers',
     },
@@ -144,14 +156,11 @@ test('a page lives through a silent room and plays on when it speaks again', asy
         `${silence.what}: the page gave up`,
       );
     } finally {
-      silence.end();
+      await silence.end();
     }
     // Back: the seat's line, and the room's screens as they come.
     await noteIs(seated, 5000);
-    link.publish(
-      seat,
-      codec.encodeSeat('K', opened.token, [new TextEncoder().encode(silence.key)]),
-    );
+    link.publish(seat, codec.encodeSeat('K', token, [new TextEncoder().encode(silence.key)]));
     await d.waitForText(page, silence.shows);
     // The page's cells are the referee's whole screen (of what blinks only
     // the attribute, and not the cursor's cell: the page turns those itself).
