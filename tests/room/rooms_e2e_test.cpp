@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -166,6 +168,24 @@ TEST_F(RoomOnLoopback, GarbageWrongTokensAndAFloodChangeNothing) {
 
 // A full referee is not in the queue group: the request finds no referee at
 // all (so another one would take it), and once a room ends it takes again.
+// A room gets the server's URL (which may hold a password) in its
+// environment, which only its user reads, not on its command line, which
+// any user of the host may.
+TEST_F(RoomOnLoopback, ARoomsServerIsInItsEnvironmentNotOnItsCommandLine) {
+  Open();
+  const std::vector<pid_t> rooms = support::ChildrenOf(referee_->Pid());
+  ASSERT_EQ(rooms.size(), 1u);
+  const auto read = [&](const char* what) {
+    std::ifstream file("/proc/" + std::to_string(rooms[0]) + "/" + what, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  const std::string command_line = read("cmdline");
+  EXPECT_NE(command_line.find("--room"), std::string::npos);
+  EXPECT_EQ(command_line.find(url_), std::string::npos) << command_line;
+  const std::string variable = std::string(kServerVariable) + "=" + url_;
+  EXPECT_NE(read("environ").find(variable + '\0'), std::string::npos);
+}
+
 TEST_F(RoomOnLoopback, AFullRefereeTakesNoRequest) {
   referee_.reset();
   StartReferee({"--rooms", "1"});
