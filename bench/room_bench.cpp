@@ -132,7 +132,11 @@ OpenedRoom OpenRoom(room::NatsLink& link) {
   if (opened == nullptr) Fail("the referee refused a room");
   std::string name = opened->code;
   std::erase(name, '-');
-  return {name, Masked(opened->token, pad)};
+  // The opener comes at once, as its client does: a room whose opener is
+  // never heard from closes.
+  const Token token = Masked(opened->token, pad);
+  link.Publish(room::SeatSubject(name), Encode(SeatMessage{SeatKind::kHeartbeat, token, {}}));
+  return {name, token};
 }
 
 void Type(room::NatsLink& link, const OpenedRoom& room, const console::Text& key) {
