@@ -443,12 +443,17 @@ export function setUpChoices() {
         showWords(`${file.name}: ${refusal(read)}`, read.report, true);
         return;
       }
-      useWords('eigen', read.count, file.name, read.report);
+      // Kept before it is shown as taken: a reload right after it finds it.
+      let failure = null;
       try {
         await keepOwnList({name: file.name, report: read.report, file});
       } catch (error) {
+        failure = error;
+      }
+      useWords('eigen', read.count, file.name, read.report);
+      if (failure !== null) {
         store(kWordsKey, 'ingebouwd');
-        words.note += ` (lijst niet bewaard: ${storeFailure(error)})`;
+        words.note += ` (lijst niet bewaard: ${storeFailure(failure)})`;
         showWords();
       }
     });
