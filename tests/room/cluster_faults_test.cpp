@@ -48,8 +48,10 @@ class RoomOnCluster : public RoomOnLoopback {
     }
     url_ = NodeUrl(0);
     server_.reset();
-    // JetStream answers once the nodes have chosen their leader.
-    for (int tries = 0; tries < 200; ++tries) {
+    // JetStream answers once the nodes have chosen their leader: seconds,
+    // but far more on a machine busy with other tests.
+    for (const auto until = std::chrono::steady_clock::now() + 90s;
+         std::chrono::steady_clock::now() < until;) {
       try {
         NatsLink probe(url_);
         probe.OpenBucket("probe", 60, kNodes);
